@@ -1,0 +1,29 @@
+// The command line of `anatome` and the run it describes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace anatome {
+
+struct AppOptions {
+  std::filesystem::path scene;  // empty: the script's scene or the default scene
+  bool headless = false;
+  bool noRender = false;
+  std::filesystem::path script;
+  std::filesystem::path dump;
+  std::filesystem::path outFolder = ".";
+  std::filesystem::path dataFolder;  // empty: the user's data folder
+  int frames = -1;                   // -1: until the script ends (headless) or quit (window)
+  double dt = 1.0 / 60.0;
+  bool quiet = false;
+};
+
+// Runs the application; returns the process exit code.
+int runApp(const AppOptions& options);
+
+// The folder for settings and screenshots when none is given.
+std::filesystem::path defaultDataFolder();
+
+}  // namespace anatome

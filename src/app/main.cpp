@@ -1,0 +1,28 @@
+// anatome: the interactive anatomy atlas. Opens a scene (the default anatomy scene when
+// none is given) and runs it, or replays an automation script headless.
+#include <CLI/CLI.hpp>
+
+#include "app/app_options.h"
+
+int main(int argc, char** argv) {
+  anatome::AppOptions o;
+  CLI::App cli{"Anatome, an interactive 3D anatomy atlas"};
+  std::string scene, script, dump, out, data;
+  cli.add_option("scene", scene, "Scene file to open (default: the anatomy scene)");
+  cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
+  cli.add_flag("--no-render", o.noRender, "Run without rendering at all (pure logic)");
+  cli.add_option("--script", script, "Automation script to replay at a fixed time step");
+  cli.add_option("--dump", dump, "Write the state dump here at the end");
+  cli.add_option("--frames", o.frames, "Frames to run (after the script, if any)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", o.dt, "Fixed time step in seconds for headless runs")->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--out,--screenshot-dir", out, "Folder for the dumps and screenshots of script steps");
+  cli.add_option("--data-dir", data, "Folder for settings and screenshots (default: the user's data folder)");
+  cli.add_flag("--quiet", o.quiet, "Do not echo the runtime log to stderr");
+  CLI11_PARSE(cli, argc, argv);
+  o.scene = scene;
+  o.script = script;
+  o.dump = dump;
+  if (!out.empty()) o.outFolder = out;
+  o.dataFolder = data;
+  return anatome::runApp(o);
+}

@@ -1,0 +1,46 @@
+// Replays an automation script (docs/automation.md) against a runtime at a fixed time
+// step: frames, waits, touches, mouse, keys, calls of bound operations and dumps.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace anatome {
+
+class Runtime;
+
+struct ScriptFile {
+  std::filesystem::path file;
+  std::filesystem::path scene;  // empty when the script names none
+  nlohmann::json steps = nlohmann::json::array();
+};
+
+// Reads a script: a JSON array of steps, or {"scene": ..., "steps": [...]}.
+std::optional<ScriptFile> readScript(const std::filesystem::path& file, std::string& error);
+
+class ScriptRunner {
+ public:
+  // Relative paths of dump and screenshot steps resolve against `outFolder`.
+  ScriptRunner(Runtime& runtime, double dt, std::filesystem::path outFolder);
+
+  // Runs every step in order; returns "" or a message naming the failing step.
+  std::string run(const nlohmann::json& steps);
+  void advance(int frames);
+
+ private:
+  void runStep(const nlohmann::json& step);
+  void touchStep(const nlohmann::json& step);
+  void mouseStep(const nlohmann::json& step);
+  void keyStep(const nlohmann::json& step);
+  void callStep(const nlohmann::json& step);
+  std::filesystem::path outPath(const nlohmann::json& value) const;
+
+  Runtime& runtime_;
+  double dt_;
+  std::filesystem::path outFolder_;
+};
+
+}  // namespace anatome
