@@ -51,8 +51,8 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
 float wrapDegrees(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
-  // fmod of a tiny negative value plus 360 may round to exactly 360.
-  if (d >= 360.0f) d = 0.0f;
+  // fmod of a tiny negative value plus 360 may round to exactly 360; -0 reads as 0.
+  if (d >= 360.0f || d == 0.0f) d = 0.0f;
   return d;
 }
 

@@ -98,6 +98,10 @@ class Runtime {
   void setDeterministicLoads(bool on) { deterministicLoads_ = on; }
   const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
 
+  // The screen (window or offscreen frame) in pixels; origin at the bottom left.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
+
   SettingsStore* settings() const { return settings_; }
   void setSettings(SettingsStore* settings) { settings_ = settings; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
@@ -130,6 +134,7 @@ class Runtime {
   std::filesystem::path sceneFolder_;
   std::filesystem::path dataFolder_;
   SettingsStore* settings_ = nullptr;
+  Vec2 screenSize_{720.0f, 1280.0f};
   std::vector<FrameStage*> stages_;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::vector<std::thread> workers_;

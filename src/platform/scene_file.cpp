@@ -494,6 +494,10 @@ void SceneBuilder::readBindings(Entry& e) {
       problem(e, at + "unknown component type \"" + binding.component + "\"");
       continue;
     }
+    if (binding.target->getComponent(binding.component) == nullptr) {
+      problem(e, at + "the target \"" + target + "\" has no " + binding.component);
+      continue;
+    }
     const Operation* op = type->findOp(binding.op);
     if (op == nullptr) {
       problem(e, at + binding.component + " has no operation \"" + binding.op + "\"");
