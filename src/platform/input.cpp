@@ -90,7 +90,7 @@ void Input::beginFrame(double now) {
   // Emulated touches go to the front of what is left, in order.
   while (!pending.empty()) {
     const Event e = pending.front();
-    if (e.kind == Event::Touch && phaseChanged.contains(e.finger)) break;
+    if (e.kind == Event::Touch && mustWait(e, phaseChanged)) break;
     pending.pop_front();
     switch (e.kind) {
       case Event::Touch: applyTouch(e, now, phaseChanged); break;
@@ -130,6 +130,14 @@ void Input::beginFrame(double now) {
   fire1TouchUp_ = hadTouches && std::all_of(fingers_.begin(), fingers_.end(), [](const auto& f) {
     return f.second.touch.phase == TouchPhase::Ended || f.second.touch.phase == TouchPhase::Canceled;
   });
+}
+
+bool Input::mustWait(const Event& e, const std::set<int>& phaseChanged) const {
+  if (phaseChanged.contains(e.finger)) return true;
+  // An end after a move in the same frame waits, so the move is seen as a move.
+  auto it = fingers_.find(e.finger);
+  const bool moved = it != fingers_.end() && it->second.changedThisFrame;
+  return moved && (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled);
 }
 
 void Input::applyTouch(const Event& e, double now, std::set<int>& phaseChanged) {

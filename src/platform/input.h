@@ -97,6 +97,7 @@ class Input {
     int count = 0;
   };
 
+  bool mustWait(const Event& e, const std::set<int>& phaseChanged) const;
   void applyTouch(const Event& e, double now, std::set<int>& phaseChanged);
   void emulateTouches(const Event& e, double now, std::set<int>& phaseChanged);
   void queueTouch(TouchPhase phase, int finger, Vec2 position);
