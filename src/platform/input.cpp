@@ -61,6 +61,13 @@ void Input::keyEvent(std::string_view key, bool down) {
   events_.push_back(e);
 }
 
+void Input::textEvent(std::string_view utf8) {
+  Event e;
+  e.kind = Event::Text;
+  e.key = std::string(utf8);
+  events_.push_back(e);
+}
+
 void Input::queueTouch(TouchPhase phase, int finger, Vec2 position) {
   touchEvent(phase, finger, position);
 }
@@ -80,6 +87,7 @@ void Input::beginFrame(double now) {
   for (int b = 0; b < 3; ++b) buttonsDown_[b] = buttonsUp_[b] = false;
   keysDown_.clear();
   keysUp_.clear();
+  inputString_.clear();
   const bool hadTouches = !fingers_.empty();
 
   // A finger changes phase at most once a frame: its later events wait for the next frame,
@@ -110,8 +118,9 @@ void Input::beginFrame(double now) {
         if (e.down) keys_.insert(e.key);
         else keys_.erase(e.key);
         break;
+      case Event::Text: inputString_ += e.key; break;
     }
-    if (mouseToTouch_ && e.kind != Event::Touch && e.kind != Event::Key) {
+    if (mouseToTouch_ && e.kind != Event::Touch && e.kind != Event::Key && e.kind != Event::Text) {
       std::deque<Event> before = std::move(events_);
       events_.clear();
       emulateTouches(e, now, phaseChanged);

@@ -48,6 +48,8 @@ class Input {
   void mouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
   void mouseWheel(float notches);
   void keyEvent(std::string_view key, bool down);
+  // Text typed (UTF-8), as the window's text input delivers it.
+  void textEvent(std::string_view utf8);
   void setMouseToTouch(bool on) { mouseToTouch_ = on; }
   bool mouseToTouch() const { return mouseToTouch_; }
 
@@ -71,20 +73,22 @@ class Input {
   bool getKey(std::string_view key) const;
   bool getKeyDown(std::string_view key) const;
   bool getKeyUp(std::string_view key) const;
+  // The text typed this frame, in order.
+  const std::string& inputString() const { return inputString_; }
 
   // The pointer: the first finger while one touches, otherwise the mouse.
   Vec2 pointerPosition() const;
 
  private:
   struct Event {
-    enum Kind { Touch, MouseMove, MouseButton, Wheel, Key } kind = Touch;
+    enum Kind { Touch, MouseMove, MouseButton, Wheel, Key, Text } kind = Touch;
     TouchPhase phase = TouchPhase::Began;
     int finger = 0;
     Vec2 position{0.0f};
     int button = 0;
     bool down = false;
     float amount = 0.0f;
-    std::string key;
+    std::string key;  // also the typed text
   };
   struct Finger {
     Touch touch;
@@ -118,6 +122,7 @@ class Input {
   std::set<std::string, std::less<>> keys_;
   std::set<std::string, std::less<>> keysDown_;
   std::set<std::string, std::less<>> keysUp_;
+  std::string inputString_;
   bool mouseToTouch_ = false;
 };
 

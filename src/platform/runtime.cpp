@@ -27,11 +27,14 @@ EventSystem& Runtime::eventSystem() {
 }
 
 OsServices& Runtime::os() {
-  if (!os_) os_ = std::make_unique<OsServices>();
+  if (!os_) os_ = std::make_unique<OsServices>(&log_);
   return *os_;
 }
 
-void Runtime::setOs(std::unique_ptr<OsServices> os) { os_ = std::move(os); }
+void Runtime::setOs(std::unique_ptr<OsServices> os) {
+  os_ = std::move(os);
+  if (os_ && os_->log() == nullptr) os_->setLog(&log_);
+}
 
 void Runtime::setScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
@@ -39,6 +42,9 @@ void Runtime::setScene(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::sceneChanged() {
+  // Physics drops what it built for the old scene (a new one may reuse its addresses).
+  if (physics_) physics_->sceneChanged();
+  if (eventSystem_) eventSystem_->sceneChanged();
   for (FrameStage* s : stages_) s->sceneChanged(*this);
 }
 
