@@ -8,7 +8,11 @@
 #include <sstream>
 
 #include "app/state_dump.h"
+#include "platform/camera.h"
+#include "platform/event_system.h"
 #include "platform/field_json.h"
+#include "platform/input_field.h"
+#include "platform/rect_transform.h"
 #include "platform/runtime.h"
 
 namespace anatome {
@@ -130,6 +134,12 @@ void ScriptRunner::runStep(const json& step) {
     mouseStep(step);
   } else if (step.contains("key")) {
     keyStep(step);
+  } else if (step.contains("tap")) {
+    tapAt(screenPointOf(text(step, "tap"), false));
+  } else if (step.contains("click")) {
+    tapAt(screenPointOf(text(step, "click"), true));
+  } else if (step.contains("type")) {
+    typeStep(step);
   } else if (step.contains("call")) {
     callStep(step);
   } else if (step.contains("log")) {
@@ -179,6 +189,43 @@ void ScriptRunner::keyStep(const json& step) {
   runtime_.input().keyEvent(key, true);
   advance(1);
   runtime_.input().keyEvent(key, false);
+}
+
+GameObject& ScriptRunner::namedObject(const std::string& name) const {
+  Scene* scene = runtime_.scene();
+  if (scene == nullptr) throw StepError("no scene is loaded");
+  GameObject* object = scene->find(name);
+  if (object == nullptr) {
+    throw StepError(scene->findAny(name) ? "\"" + name + "\" is not active" : "no object named \"" + name + "\"");
+  }
+  return *object;
+}
+
+Vec2 ScriptRunner::screenPointOf(const std::string& name, bool widget) const {
+  GameObject& object = namedObject(name);
+  if (object.getComponent<RectTransform>() != nullptr) return layoutRectOf(object).center();
+  if (widget) throw StepError("\"" + name + "\" is not an interface element");
+  const Camera* camera = Camera::main(*runtime_.scene());
+  if (camera == nullptr) throw StepError("no main camera to tap \"" + name + "\" through");
+  const Vec3 p = camera->worldToScreenPoint(object.worldBounds().center());
+  if (p.z <= 0.0f) throw StepError("\"" + name + "\" is behind the main camera");
+  return Vec2(p.x, p.y);
+}
+
+void ScriptRunner::tapAt(Vec2 point) {
+  // Press and release through the input layer, a frame each, as a finger would.
+  runtime_.input().touchEvent(TouchPhase::Began, 0, point);
+  advance(1);
+  runtime_.input().touchEvent(TouchPhase::Ended, 0, point);
+  advance(1);
+}
+
+void ScriptRunner::typeStep(const json& step) {
+  const std::string into = text(step, "into");
+  auto* field = namedObject(into).getComponent<InputField>();
+  if (field == nullptr) throw StepError("\"" + into + "\" has no InputField");
+  runtime_.eventSystem().typeInto(*field, text(step, "type"));
+  advance(1);
 }
 
 void ScriptRunner::callStep(const json& step) {

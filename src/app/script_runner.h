@@ -8,9 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math.h"
+
 namespace anatome {
 
 class Runtime;
+class GameObject;
 
 struct ScriptFile {
   std::filesystem::path file;
@@ -36,6 +39,12 @@ class ScriptRunner {
   void mouseStep(const nlohmann::json& step);
   void keyStep(const nlohmann::json& step);
   void callStep(const nlohmann::json& step);
+  void typeStep(const nlohmann::json& step);
+  GameObject& namedObject(const std::string& name) const;
+  // Where a tap on `name` lands: its rectangle's centre, or its bounds' centre seen from
+  // the main camera.
+  Vec2 screenPointOf(const std::string& name, bool widget) const;
+  void tapAt(Vec2 point);
   std::filesystem::path outPath(const nlohmann::json& value) const;
 
   Runtime& runtime_;
