@@ -43,6 +43,7 @@
 namespace anatome {
 
 class Camera;
+class CollisionWorld;
 class ComponentTypes;
 class Component;
 class GameObject;
@@ -117,17 +118,17 @@ class Physics {
   size_t builtMeshCount() const;
 
  private:
-  struct World;
   using Hook = void (Component::*)();
 
-  World* currentWorld();
+  // The world of the current scene, brought up to date; null without a scene.
+  CollisionWorld* currentWorld();
   GameObject* pick(const Camera* camera);
   bool pointerOverUi();
   // Calls `hook` on `object`'s pointer components; false when a hook replaced the scene.
   bool send(Scene& scene, GameObject& object, Hook hook, const char* name);
 
   Runtime& runtime_;
-  std::unique_ptr<World> world_;
+  std::unique_ptr<CollisionWorld> world_;
   std::function<bool(int)> pointerOverUi_;
   GameObject* hovered_ = nullptr;
   GameObject* pressed_ = nullptr;

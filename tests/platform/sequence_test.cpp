@@ -92,6 +92,8 @@ TEST_F(Sequences, StopByNameEndsOnlyThoseOfThatName) {
   EXPECT_FALSE(secondGone);
   EXPECT_FALSE(waiter->sequenceRunning("spin"));
   EXPECT_TRUE(waiter->sequenceRunning("keep"));
+  runtime.setScene(nullptr);  // before the flags go out of scope
+  EXPECT_TRUE(secondGone);
 }
 
 TEST_F(Sequences, DestroyingTheOwnerEndsItsSequences) {
