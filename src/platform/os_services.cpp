@@ -12,6 +12,8 @@ namespace anatome {
 
 std::string JavaObject::className() const { return peer_ ? peer_->className() : std::string(); }
 
+JavaValue JavaObject::call(std::string_view method) const { return call(method, JavaArgs{}); }
+
 JavaValue JavaObject::call(std::string_view method, const JavaArgs& args) const {
   return peer_ ? peer_->call(method, args) : JavaValue();
 }

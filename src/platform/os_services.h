@@ -35,7 +35,8 @@ class JavaObject {
   // The Java class name; empty for a null handle.
   std::string className() const;
   // Calls `method` with `args`; nothing when the handle is null or the call fails.
-  JavaValue call(std::string_view method, const JavaArgs& args = {}) const;
+  JavaValue call(std::string_view method, const JavaArgs& args) const;
+  JavaValue call(std::string_view method) const;
   JavaPeer* peer() const { return peer_.get(); }
   bool operator==(const JavaObject& other) const { return peer_ == other.peer_; }
 

@@ -69,6 +69,38 @@ TEST_F(Runner, ABadStepStopsTheRunNamingItsIndex) {
   }
 }
 
+TEST_F(Runner, TapsClicksAndTypingGoThroughTheInputLayer) {
+  load(R"({"objects": [
+    {"id": "cam", "name": "Main Camera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "fields": {"isMain": true}}]},
+    {"id": "ball", "name": "Ball", "mesh": {"primitive": "sphere", "radius": 1},
+     "collider": {"shape": "sphere", "radius": 1},
+     "components": [{"type": "Recorder", "fields": {"label": "ball"}}]},
+    {"id": "game", "name": "Game", "components": [{"type": "Stepper"}]},
+    {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}]},
+    {"id": "button", "name": "AddButton", "parent": "canvas",
+     "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+                      "pivot": [0, 0], "anchoredPosition": [10, 10], "sizeDelta": [100, 50]}},
+                    {"type": "Image"}, {"type": "Button"}],
+     "bindings": [{"event": "click", "target": "game", "component": "Stepper", "op": "add", "args": [5]}]},
+    {"id": "field", "name": "SearchField", "parent": "canvas",
+     "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [0, 1],
+                      "pivot": [0, 1], "anchoredPosition": [10, -10], "sizeDelta": [200, 40]}},
+                    {"type": "Image"}, {"type": "InputField"}],
+     "bindings": [{"event": "valueChanged", "target": "game", "component": "Stepper", "op": "setNeeded",
+                   "passValue": true}]}]})");
+  ScriptRunner runner(runtime, 1.0 / 60.0, tempFolder("out"));
+  EXPECT_EQ(runner.run(nlohmann::json::parse(R"([{"frames": 1}, {"tap": "Ball"}, {"click": "AddButton"},
+                                                 {"type": "he", "into": "SearchField"}])")),
+            "");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "ball:pointerPressed"), 1);
+  const Stepper& game = *object("Game").getComponent<Stepper>();
+  EXPECT_EQ(game.done, 5);
+  EXPECT_EQ(game.needed, "he");
+  EXPECT_NE(runner.run(nlohmann::json::parse(R"([{"click": "Ball"}])")).find("not an interface element"),
+            std::string::npos);
+}
+
 TEST(RunnerDeterminism, TheSameScriptGivesByteIdenticalDumps) {
   auto once = [] {
     Runtime runtime;

@@ -28,6 +28,7 @@ class Recorder : public Component {
   void lateTick() override { note("lateTick"); }
   void drawOverlay() override { note("drawOverlay"); }
   void quitting() override { note("quitting"); }
+  void pointerPressed() override { note("pointerPressed"); }
   void describe(FieldVisitor& v) override { v.field("label", label); }
 
  private:
@@ -58,7 +59,9 @@ class Stepper : public Component {
   static void describeOps(Ops<Stepper>& ops) {
     ops.add("run", &Stepper::run);
     ops.add("add", &Stepper::add);
+    ops.add("setNeeded", &Stepper::setNeeded);
   }
+  void setNeeded(std::string name) { needed = std::move(name); }
   void run() {
     done = 1;
     require(scene().find(needed), "object \"" + needed + "\"");
