@@ -1,9 +1,15 @@
 #include "app/component_registry.h"
 
+#include "camera/camera_components.h"
 #include "platform/platform_components.h"
+#include "scene/scene_components.h"
 
 namespace anatome {
 
-void registerAllComponents(ComponentTypes& types) { registerPlatformComponents(types); }
+void registerAllComponents(ComponentTypes& types) {
+  registerPlatformComponents(types);
+  registerCameraComponents(types);
+  registerSceneComponents(types);
+}
 
 }  // namespace anatome

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object.h"
@@ -28,17 +27,17 @@ bool usableSize(float s) { return std::isfinite(s) && std::abs(s) > 1e-6f; }
 void Camera::initialise() {
   const std::string who = fmt::format("Camera on \"{}\": ", gameObject().name());
   if (!orthographic && !usableFieldOfView(fieldOfView))
-    log(fmt::format("{}fieldOfView must lie between 0 and 180 degrees (it is {}); {} is used",
-                    who, fieldOfView, verticalFieldOfView()));
+    log(fmt::format("{}fieldOfView must lie between 0 and 180 degrees (it is {}); {} is used", who,
+                    fieldOfView, verticalFieldOfView()));
   if (orthographic && !usableSize(orthographicSize))
-    log(fmt::format("{}orthographicSize must be a number other than 0 (it is {}); {} is used",
-                    who, orthographicSize, halfHeight()));
+    log(fmt::format("{}orthographicSize must be a number other than 0 (it is {}); {} is used", who,
+                    orthographicSize, halfHeight()));
   if (nearClip() != nearClipPlane)
-    log(fmt::format("{}nearClipPlane must be above 0 in perspective (it is {}); {} is used",
-                    who, nearClipPlane, nearClip()));
+    log(fmt::format("{}nearClipPlane must be above 0 in perspective (it is {}); {} is used", who,
+                    nearClipPlane, nearClip()));
   if (farClip() != farClipPlane)
-    log(fmt::format("{}farClipPlane must lie beyond the near plane (it is {}); {} is used",
-                    who, farClipPlane, farClip()));
+    log(fmt::format("{}farClipPlane must lie beyond the near plane (it is {}); {} is used", who,
+                    farClipPlane, farClip()));
 }
 
 void Camera::describe(FieldVisitor& v) {

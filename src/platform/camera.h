@@ -25,8 +25,8 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.192f, 0.302f, 0.475f, 1.0f};  // the clear colour
-  float depth = 0.0f;   // cameras render in increasing depth
-  bool isMain = false;  // the scene's main camera
+  float depth = 0.0f;                                   // cameras render in increasing depth
+  bool isMain = false;                                  // the scene's main camera
 
   void initialise() override;
   void describe(FieldVisitor& v) override;

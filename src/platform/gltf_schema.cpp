@@ -68,7 +68,6 @@ constexpr Type stringEnum(std::span<const std::string_view> names) {
   return {.kind = Kind::String, .names = names};
 }
 
-constexpr Type kAny{};
 constexpr Type kBool{.kind = Kind::Bool};
 constexpr Type kString{.kind = Kind::String};
 constexpr Type kNumber{.kind = Kind::Number};

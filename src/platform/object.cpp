@@ -82,7 +82,24 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   transformChanged();
 }
 
-void GameObject::transformChanged() { scene_->noteChange(); }
+namespace {
+
+// Whether `o` or an object below it has a collider.
+bool carriesCollider(const GameObject& o) {
+  if (o.collider() != nullptr) return true;
+  for (const GameObject* child : o.children()) {
+    if (carriesCollider(*child)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Only colliders depend on where objects are: moving a subtree without any (a camera rig,
+// a pivot) leaves the collision world as it is and must not make it refit.
+void GameObject::transformChanged() {
+  if (carriesCollider(*this)) scene_->noteChange();
+}
 
 void GameObject::setLocalPosition(Vec3 p) {
   localPosition_ = p;

@@ -2,6 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/component_type.h"
+#include "platform/physics.h"
 #include "platform/turntable.h"
 #include "platform/ui_components.h"
 
@@ -10,6 +11,7 @@ namespace anatome {
 void registerPlatformComponents(ComponentTypes& types) {
   types.add<Turntable>();
   registerAnimatorComponents(types);
+  registerPhysicsComponents(types);
   registerUiComponents(types);
 }
 

@@ -24,7 +24,8 @@ class CameraTest : public RuntimeFixture {
   }
 
   // A scene with one camera object "Cam" placed by `placement` (JSON object keys).
-  Camera& camera(const std::string& fields, const std::string& placement = R"("position": [0, 0, 0])") {
+  Camera& camera(const std::string& fields,
+                 const std::string& placement = R"("position": [0, 0, 0])") {
     load(R"({"objects": [{"id": "c", "name": "Cam", )" + placement +
          R"(, "components": [{"type": "Camera", "fields": )" + fields + "}]}]}");
     frames(1);
@@ -49,8 +50,8 @@ const Kind kKinds[] = {
 };
 
 TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
-  const Vec3 screenPoints[] = {{0.0f, 0.0f, 1.0f}, {800.0f, 600.0f, 10.0f},
-                               {123.0f, 456.0f, 7.5f}, {400.0f, 300.0f, 0.5f}};
+  const Vec3 screenPoints[] = {
+      {0.0f, 0.0f, 1.0f}, {800.0f, 600.0f, 10.0f}, {123.0f, 456.0f, 7.5f}, {400.0f, 300.0f, 0.5f}};
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.what);
     Camera& cam = camera(k.fields, k.placement);
@@ -58,7 +59,8 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
       const Vec3 world = cam.screenToWorldPoint(p);
       expectNear(cam.worldToScreenPoint(world), p, 2e-3f);
       // z is the distance along the forward axis.
-      EXPECT_NEAR(glm::dot(world - cam.gameObject().position(), cam.gameObject().forward()), p.z, 1e-4f);
+      EXPECT_NEAR(glm::dot(world - cam.gameObject().position(), cam.gameObject().forward()), p.z,
+                  1e-4f);
       const Vec3 viewport = cam.screenToViewportPoint(p);
       expectNear(cam.viewportToScreenPoint(viewport), p, 1e-3f);
       expectNear(cam.viewportToWorldPoint(viewport), world, 1e-4f);
@@ -72,7 +74,8 @@ TEST_F(CameraTest, ScreenEdgesLieWhereTheProjectionPutsThem) {
   Camera& perspective = camera("{}");
   EXPECT_NEAR(perspective.aspect(), 800.0f / 600.0f, 1e-6f);
   expectNear(perspective.screenToWorldPoint({400.0f, 300.0f, 10.0f}), {0.0f, 0.0f, 10.0f}, 1e-5f);
-  expectNear(perspective.screenToWorldPoint({400.0f, 600.0f, 10.0f}), {0.0f, 10.0f * halfFov, 10.0f}, 1e-4f);
+  expectNear(perspective.screenToWorldPoint({400.0f, 600.0f, 10.0f}),
+             {0.0f, 10.0f * halfFov, 10.0f}, 1e-4f);
   expectNear(perspective.screenToWorldPoint({800.0f, 300.0f, 2.0f}),
              {2.0f * halfFov * 800.0f / 600.0f, 0.0f, 2.0f}, 1e-4f);
   expectNear(perspective.screenToWorldPoint({0.0f, 0.0f, 1.0f}),
@@ -80,10 +83,12 @@ TEST_F(CameraTest, ScreenEdgesLieWhereTheProjectionPutsThem) {
   // A point behind the camera has a negative depth.
   EXPECT_NEAR(perspective.worldToScreenPoint({0.0f, 0.0f, -4.0f}).z, -4.0f, 1e-5f);
 
-  Camera& ortho = camera(R"({"orthographic": true, "orthographicSize": 2})", R"("position": [0, 0, -5])");
+  Camera& ortho =
+      camera(R"({"orthographic": true, "orthographicSize": 2})", R"("position": [0, 0, -5])");
   for (float z : {0.5f, 5.0f, 50.0f}) {
     expectNear(ortho.screenToWorldPoint({400.0f, 600.0f, z}), {0.0f, 2.0f, z - 5.0f}, 1e-4f);
-    expectNear(ortho.screenToWorldPoint({0.0f, 300.0f, z}), {-2.0f * 800.0f / 600.0f, 0.0f, z - 5.0f}, 1e-4f);
+    expectNear(ortho.screenToWorldPoint({0.0f, 300.0f, z}),
+               {-2.0f * 800.0f / 600.0f, 0.0f, z - 5.0f}, 1e-4f);
   }
 }
 
@@ -100,8 +105,10 @@ TEST_F(CameraTest, RaysLeaveTheNearPlaneThroughTheScreenPoint) {
     const Vec3 far = cam.screenToWorldPoint(Vec3(pixel, 40.0f));
     const float along = glm::dot(far - ray.origin, ray.direction);
     expectNear(ray.point(along), far, 1e-3f);
-    if (cam.orthographic) expectNear(ray.direction, o.forward(), 1e-5f);
-    else expectNear(ray.direction, glm::normalize(far - o.position()), 1e-5f);
+    if (cam.orthographic)
+      expectNear(ray.direction, o.forward(), 1e-5f);
+    else
+      expectNear(ray.direction, glm::normalize(far - o.position()), 1e-5f);
     expectNear(cam.screenPointToRay({400.0f, 300.0f}).direction, o.forward(), 1e-5f);
   }
 }
@@ -112,8 +119,9 @@ TEST_F(CameraTest, MatricesAgreeWithTheConversions) {
     SCOPED_TRACE(k.what);
     Camera& cam = camera(k.fields, k.placement);
     const Mat4 viewProjection = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    expectNear(Vec3(cam.worldToCameraMatrix() * cam.cameraToWorldMatrix() * Vec4(1.0f, 2.0f, 3.0f, 1.0f)),
-               {1.0f, 2.0f, 3.0f}, 1e-4f);
+    expectNear(
+        Vec3(cam.worldToCameraMatrix() * cam.cameraToWorldMatrix() * Vec4(1.0f, 2.0f, 3.0f, 1.0f)),
+        {1.0f, 2.0f, 3.0f}, 1e-4f);
     for (const Vec3& local : worldPoints) {
       const Vec3 world(cam.cameraToWorldMatrix() * Vec4(local, 1.0f));
       const Vec4 clip = viewProjection * Vec4(world, 1.0f);
@@ -145,11 +153,13 @@ TEST_F(CameraTest, MainCameraIsTheMarkedOneElseTheFirstEnabled) {
        "B"},
       {"marked but disabled", R"(
         {"id": "a", "name": "A", "components": [{"type": "Camera"}]},
-        {"id": "b", "name": "B", "components": [{"type": "Camera", "enabled": false, "fields": {"isMain": true}}]})",
+        {"id": "b", "name": "B",
+         "components": [{"type": "Camera", "enabled": false, "fields": {"isMain": true}}]})",
        "A"},
       {"marked but under an inactive parent", R"(
         {"id": "p", "name": "P", "active": false},
-        {"id": "b", "name": "B", "parent": "p", "components": [{"type": "Camera", "fields": {"isMain": true}}]},
+        {"id": "b", "name": "B", "parent": "p",
+         "components": [{"type": "Camera", "fields": {"isMain": true}}]},
         {"id": "a", "name": "A", "components": [{"type": "Camera"}]})",
        "A"},
       {"none marked", R"(
@@ -188,8 +198,9 @@ TEST_F(CameraTest, FieldsLoadFromTheSceneFileAndAppearInTheDump) {
 TEST_F(CameraTest, UnusableFieldsAreReportedAndReplaced) {
   Camera& cam = camera(R"({"fieldOfView": 0, "nearClipPlane": -1, "farClipPlane": -2})",
                        R"("position": [0, 0, 0])");
-  EXPECT_TRUE(logHas("Camera on \"Cam\": fieldOfView must lie between 0 and 180 degrees (it is 0); "
-                     "60 is used"));
+  EXPECT_TRUE(
+      logHas("Camera on \"Cam\": fieldOfView must lie between 0 and 180 degrees (it is 0); "
+             "60 is used"));
   EXPECT_TRUE(logHas("Camera on \"Cam\": nearClipPlane must be above 0 in perspective (it is -1)"));
   EXPECT_TRUE(logHas("Camera on \"Cam\": farClipPlane must lie beyond the near plane (it is -2)"));
   const Vec3 p = cam.screenToWorldPoint({100.0f, 200.0f, 3.0f});

@@ -50,7 +50,8 @@ const Vec3 kFromFront{0.05f, 0.07f, -10.0f};
 
 TEST_F(PhysicsTest, PicksTheNearerOfTwoOverlappingParts) {
   load(R"({"objects": [
-    {"id": "a", "name": "A", "mesh": {"primitive": "sphere", "radius": 1}, "collider": {"shape": "mesh"}},
+    {"id": "a", "name": "A", "mesh": {"primitive": "sphere", "radius": 1},
+     "collider": {"shape": "mesh"}},
     {"id": "b", "name": "B", "position": [0, 0, 0.5],
      "mesh": {"primitive": "sphere", "radius": 1}, "collider": {"shape": "mesh"}}]})");
   RaycastHit hit;
@@ -78,7 +79,8 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreNeverHit) {
        [](Scene& s) { s.findAny("Front")->setActive(true); }},
       {"parent inactive", [](Scene& s) { s.findAny("Parent")->setActive(false); },
        [](Scene& s) { s.findAny("Parent")->setActive(true); }},
-      {"collider disabled by code", [](Scene& s) { s.findAny("Front")->collider()->enabled = false; },
+      {"collider disabled by code",
+       [](Scene& s) { s.findAny("Front")->collider()->enabled = false; },
        [](Scene& s) { s.findAny("Front")->collider()->enabled = true; }},
   };
   for (const Case& c : cases) {
@@ -147,7 +149,8 @@ TEST_F(PhysicsTest, OtherColliderFieldsAreSeenNextFrameOrAfterANotedChange) {
 
 TEST_F(PhysicsTest, RaycastAllListsEachObjectOnceNearestFirst) {
   load(R"({"objects": [
-    {"id": "c", "name": "C", "position": [0, 0, 6], "mesh": {"primitive": "sphere"}, "collider": {"shape": "mesh"}},
+    {"id": "c", "name": "C", "position": [0, 0, 6], "mesh": {"primitive": "sphere"},
+     "collider": {"shape": "mesh"}},
     {"id": "a", "name": "A", "position": [0, 0, 2], "collider": {"shape": "box"}},
     {"id": "b", "name": "B", "position": [0, 0, 4], "collider": {"shape": "sphere"}},
     {"id": "off", "name": "Off", "position": [3, 0, 4], "collider": {"shape": "box"}}]})");
@@ -190,7 +193,8 @@ TEST(Plane, RaycastReportsWhereTheRayMeetsThePlane) {
   const Plane floor(kUp, Vec3(0.0f, 1.0f, 0.0f));  // y = 1
   const Case cases[] = {
       {"in front", Ray({0.0f, 5.0f, 0.0f}, -kUp), true, 4.0f},
-      {"in front, slanted", Ray({0.0f, 3.0f, 0.0f}, {0.0f, -1.0f, 1.0f}), true, 2.0f * std::sqrt(2.0f)},
+      {"in front, slanted", Ray({0.0f, 3.0f, 0.0f}, {0.0f, -1.0f, 1.0f}), true,
+       2.0f * std::sqrt(2.0f)},
       {"from below", Ray({0.0f, -1.0f, 0.0f}, kUp), true, 2.0f},
       {"behind", Ray({0.0f, 5.0f, 0.0f}, kUp), false, -4.0f},
       {"parallel", Ray({0.0f, 5.0f, 0.0f}, kForward), false, 0.0f},
@@ -205,7 +209,8 @@ TEST(Plane, RaycastReportsWhereTheRayMeetsThePlane) {
       EXPECT_NEAR(floor.distanceToPoint(c.ray.point(enter)), 0.0f, kTolerance);
     }
   }
-  EXPECT_NEAR(Plane(Vec3(0.0f, 2.0f, 0.0f), -1.0f).distanceToPoint({0.0f, 3.0f, 0.0f}), 2.0f, kTolerance);
+  EXPECT_NEAR(Plane(Vec3(0.0f, 2.0f, 0.0f), -1.0f).distanceToPoint({0.0f, 3.0f, 0.0f}), 2.0f,
+              kTolerance);
   float enter = 1.0f;
   EXPECT_FALSE(Plane(Vec3(0.0f), 0.0f).raycast(Ray({0.0f, 1.0f, 0.0f}, -kUp), enter));
 }
@@ -220,7 +225,8 @@ TEST_F(PhysicsTest, BoxSphereAndCapsuleCollidersFollowTheirTransform) {
   };
   const Case cases[] = {
       {"box with center and size",
-       R"("position": [1, 0, 0], "collider": {"shape": "box", "center": [0, 0, 1], "size": [2, 2, 4]})",
+       R"("position": [1, 0, 0],
+          "collider": {"shape": "box", "center": [0, 0, 1], "size": [2, 2, 4]})",
        Ray({1.2f, 0.3f, -10.0f}, kForward), 9.0f, -kForward},
       {"box from the side", R"("collider": {"shape": "box", "size": [2, 2, 2]})",
        Ray({10.0f, 0.2f, 0.1f}, -kRight), 9.0f, kRight},
@@ -231,27 +237,44 @@ TEST_F(PhysicsTest, BoxSphereAndCapsuleCollidersFollowTheirTransform) {
        Ray({0.1f, 0.1f, -10.0f}, kForward), 9.5f, -kForward},
       {"flat box", R"("collider": {"shape": "box", "size": [2, 0, 2]})",
        Ray({0.1f, 5.0f, 0.2f}, -kUp), 5.0f, kUp},
-      {"ray starting inside a box", R"("collider": {"shape": "box", "size": [2, 2, 2]})",
-       Ray({0.0f, 0.0f, 0.0f}, kForward), -1.0f, {}},
+      {"ray starting inside a box",
+       R"("collider": {"shape": "box", "size": [2, 2, 2]})",
+       Ray({0.0f, 0.0f, 0.0f}, kForward),
+       -1.0f,
+       {}},
       {"sphere", R"("position": [0, 2, 0], "collider": {"shape": "sphere", "radius": 1})",
        Ray({0.0f, 2.0f, -10.0f}, kForward), 9.0f, -kForward},
-      {"sphere scaled by the largest axis", R"("scale": [1, 3, 2], "collider": {"shape": "sphere"})",
+      {"sphere scaled by the largest axis",
+       R"("scale": [1, 3, 2], "collider": {"shape": "sphere"})",
        Ray({0.0f, 0.0f, -10.0f}, kForward), 8.5f, -kForward},
-      {"sphere off center, missed", R"("collider": {"shape": "sphere", "center": [0, 2, 0]})",
-       Ray({0.0f, 0.0f, -10.0f}, kForward), -1.0f, {}},
-      {"ray starting inside a sphere", R"("collider": {"shape": "sphere", "radius": 2})",
-       Ray({0.5f, 0.0f, 0.0f}, kForward), -1.0f, {}},
-      {"sphere behind the ray", R"("collider": {"shape": "sphere"})",
-       Ray({0.0f, 0.0f, 5.0f}, kForward), -1.0f, {}},
+      {"sphere off center, missed",
+       R"("collider": {"shape": "sphere", "center": [0, 2, 0]})",
+       Ray({0.0f, 0.0f, -10.0f}, kForward),
+       -1.0f,
+       {}},
+      {"ray starting inside a sphere",
+       R"("collider": {"shape": "sphere", "radius": 2})",
+       Ray({0.5f, 0.0f, 0.0f}, kForward),
+       -1.0f,
+       {}},
+      {"sphere behind the ray",
+       R"("collider": {"shape": "sphere"})",
+       Ray({0.0f, 0.0f, 5.0f}, kForward),
+       -1.0f,
+       {}},
       {"capsule side", R"("collider": {"shape": "capsule", "radius": 0.5, "height": 4})",
        Ray({0.0f, 1.2f, -10.0f}, kForward), 9.5f, -kForward},
       {"capsule cap", R"("collider": {"shape": "capsule", "radius": 0.5, "height": 4})",
        Ray({0.0f, 10.0f, 0.0f}, -kUp), 8.0f, kUp},
-      {"capsule beyond its cap", R"("collider": {"shape": "capsule", "radius": 0.5, "height": 4})",
-       Ray({0.0f, 2.2f, -10.0f}, kForward), -1.0f, {}},
+      {"capsule beyond its cap",
+       R"("collider": {"shape": "capsule", "radius": 0.5, "height": 4})",
+       Ray({0.0f, 2.2f, -10.0f}, kForward),
+       -1.0f,
+       {}},
       {"capsule along x", R"("collider": {"shape": "capsule", "height": 4, "direction": 0})",
        Ray({10.0f, 0.0f, 0.0f}, -kRight), 8.0f, kRight},
-      {"capsule turned onto z", R"("euler": [90, 0, 0], "collider": {"shape": "capsule", "height": 4})",
+      {"capsule turned onto z",
+       R"("euler": [90, 0, 0], "collider": {"shape": "capsule", "height": 4})",
        Ray({0.0f, 0.0f, -10.0f}, kForward), 8.0f, -kForward},
       {"capsule shorter than its width is a sphere",
        R"("collider": {"shape": "capsule", "radius": 1, "height": 0.5})",
@@ -277,7 +300,8 @@ TEST_F(PhysicsTest, BoxSphereAndCapsuleCollidersFollowTheirTransform) {
 
 TEST_F(PhysicsTest, MeshCollidersHitFrontFacesOnly) {
   load(R"({"objects": [
-    {"id": "s", "name": "S", "mesh": {"primitive": "sphere", "radius": 2}, "collider": {"shape": "mesh"}},
+    {"id": "s", "name": "S", "mesh": {"primitive": "sphere", "radius": 2},
+     "collider": {"shape": "mesh"}},
     {"id": "m", "name": "Mirrored", "position": [10, 0, 0], "scale": [-1, 1, 1],
      "mesh": {"primitive": "box"}, "collider": {"shape": "mesh"}}]})");
   // From inside the sphere only its back faces lie ahead.
@@ -434,13 +458,16 @@ TEST_F(PointerHooks, PressDragHoverAndLeaveFollowThePointer) {
       {"presses", [&] { input.mouseButton(0, true); }, {"Target:pressed", "Target:hover"}},
       {"holds", [] {}, {"Target:dragged", "Target:hover"}},
       {"drags off", [&] { input.mouseMoved(offEverything); }, {"Target:dragged", "Target:left"}},
-      {"drags over another", [&] { input.mouseMoved(onOther()); },
+      {"drags over another",
+       [&] { input.mouseMoved(onOther()); },
        {"Target:dragged", "Other:hover"}},
       {"releases", [&] { input.mouseButton(0, false); }, {"Other:hover"}},
-      {"presses off everything", [&] {
+      {"presses off everything",
+       [&] {
          input.mouseMoved(offEverything);
          input.mouseButton(0, true);
-       }, {"Other:left"}},
+       },
+       {"Other:left"}},
       {"moves over while held", [&] { input.mouseMoved(onTarget()); }, {"Target:hover"}},
       {"releases", [&] { input.mouseButton(0, false); }, {"Target:hover"}},
   };

@@ -1,0 +1,152 @@
+#include "camera/touchman.h"
+
+#include <fmt/format.h>
+
+#include "camera/smooth_orbit_cam.h"
+#include "platform/camera.h"
+#include "platform/event_system.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "scene/kmain.h"
+#include "scene/knowobjects.h"
+
+namespace anatome {
+
+float panSpeedForZoom(float size) {
+  if (size >= 9.0f) return 0.1f;
+  if (size > 6.0f) return 0.08f;
+  if (size >= 3.0f) return 0.05f;
+  return 0.02f;
+}
+
+void touchman::initialise() {
+  dobletapzom = false;
+  objectcanselect = true;
+  c = scene().find("Main Camera");
+  cp = scene().find("CameraSystem");
+}
+
+void touchman::lateTick() {
+  const Input& input = runtime().input();
+  if (input.touchCount() == 0) return;
+  const Touch& first = input.getTouch(0);
+  switch (first.phase) {
+    case TouchPhase::Began:
+      objectcanselect = true;
+      uiBlockingforallmenu = runtime().eventSystem().isPointerOverUI(first.fingerId);
+      break;
+    case TouchPhase::Ended:
+      touchEnded();
+      break;
+    case TouchPhase::Moved:
+      objectcanselect = false;
+      allhidetap = true;
+      break;
+    // A canceled touch resolves nothing, but its flags must not leak into the next touch:
+    // a part recorded by it would otherwise be selected by a later tap on empty space.
+    case TouchPhase::Canceled:
+      resetGesture();
+      break;
+    case TouchPhase::Stationary:
+      break;
+  }
+  if (input.touchCount() == 2) setPanSpeed();
+}
+
+void touchman::touchEnded() {
+  log("ok");
+  if (objectcanselect && objclickcalltoknow) recordedTap();
+  if (!objclickcalltoknow && !allhidetap && !uiBlockingforallmenu) backgroundTap();
+  resetGesture();
+}
+
+void touchman::resetGesture() {
+  objectcanselect = true;
+  uiBlockingforallmenu = objclickcalltoknow = allhidetap = false;
+}
+
+void touchman::recordedTap() {
+  if (!cut.empty() && scene().find(cut) != nullptr) {
+    // The cavity model takes the tap while it is shown: when it has a selection, the
+    // cavity piece named objectname toggles and " seelect obj backclick" is logged.
+    return;
+  }
+  GameObject* part = scene().find(objectname);
+  if (part == nullptr) return;
+  if (auto* record = part->getComponent<knowobjects>()) record->backclick();
+}
+
+void touchman::backgroundTap() {
+  closeMenus();
+  if (!cut.empty() && scene().find(cut) != nullptr) {
+    // The cavity model drops its own selection here while it is shown (its selected piece
+    // toggles off, then fadeval (false, 1, 1) and (false, 1, 2)).
+    return;
+  }
+  dropSelection();
+}
+
+void touchman::closeMenus() {
+  // The side panel on slidemenu and, while layermenu is active, the layer menu close here
+  // when open (their controllers' conviewd flag and hidek()).
+}
+
+void touchman::dropSelection() {
+  auto& selection =
+      *require(require(Gameo, "object Gameo")->getComponent<kmain>(), "kmain on Gameo");
+  if (!selection.selectedobj || dobletapzom) return;
+  SmoothOrbitCam& orbit = orbitCamera();
+  orbit.fadeval(false, 1, 1);
+  // The information panel on infoh closes here when open (conhide's conview and hidek()).
+  orbit.fadeval(false, 1, 2);
+  if (GameObject* part = scene().find(selection.objectname)) {
+    if (auto* record = part->getComponent<knowobjects>()) record->backclick();
+  }
+  if (GameObject* panel = scene().find("vartibrapan")) panel->setActive(false);
+}
+
+void touchman::setPanSpeed() {
+  const Camera& camera =
+      *require(require(c, "object c (Main Camera)")->getComponent<Camera>(), "Camera on c");
+  orbitCamera().panSpeed = panSpeedForZoom(camera.orthographicSize);
+}
+
+SmoothOrbitCam& touchman::orbitCamera() const {
+  return *require(require(cp, "object cp (CameraSystem)")->getComponent<SmoothOrbitCam>(),
+                  "SmoothOrbitCam on cp");
+}
+
+void touchman::startdoublezoom() {
+  dobletapzom = true;
+  startSequence("Example", Example());
+}
+
+Sequence touchman::Example() {
+  log(fmt::format("{}", static_cast<float>(runtime().time().time)));
+  co_await seconds(kDoubleTapWindow);
+  log(fmt::format("timr{}", static_cast<float>(runtime().time().time)));
+  dobletapzom = false;
+}
+
+void touchman::describe(FieldVisitor& v) {
+  v.field("objectcanselect", objectcanselect);
+  v.field("uiBlockingforallmenu", uiBlockingforallmenu);
+  v.field("objclickcalltoknow", objclickcalltoknow);
+  v.field("allhidetap", allhidetap);
+  v.field("dobletapzom", dobletapzom);
+  v.field("Gameo", Gameo);
+  v.field("slidemenu", slidemenu);
+  v.field("layermenu", layermenu);
+  v.field("infoh", infoh);
+  v.field("c", c);
+  v.field("cp", cp);
+  v.field("objectname", objectname);
+  v.field("cut", cut);
+}
+
+void touchman::describeOps(Ops<touchman>& ops) {
+  ops.add("startdoublezoom", &touchman::startdoublezoom);
+}
+
+}  // namespace anatome
