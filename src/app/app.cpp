@@ -1,15 +1,22 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 
 #include "app/app_options.h"
 #include "app/component_registry.h"
 #include "app/script_runner.h"
 #include "app/state_dump.h"
+#include "platform/desktop_os_services.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "render/renderer.h"
+#include "render/window.h"
 
 #ifndef ANATOME_DEFAULT_SCENE
 #define ANATOME_DEFAULT_SCENE "scenes/anatomy.json"
@@ -29,7 +36,90 @@ namespace {
 
 void fail(const std::string& message) { std::fprintf(stderr, "anatome: %s\n", message.c_str()); }
 
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+// The GL surface and the renderer of a run; both empty for a run without rendering.
+struct Display {
+  Runtime* runtime = nullptr;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<FrameRenderer> renderer;
+
+  bool windowed() const { return window && window->kind() == SurfaceKind::Window; }
+  ~Display() {
+    renderer.reset();
+    if (window && runtime) runtime->removeStage(window.get());
+  }
+};
+
+std::unique_ptr<Window> openSurface(const AppOptions& options) {
+  std::string error;
+  if (!options.headless) {
+    auto window = Window::open({SurfaceKind::Window, kWindowWidth, kWindowHeight, "Anatome", true},
+                               error);
+    if (window) return window;
+    fail(error + "; running headless");
+  }
+  auto offscreen = Window::open({SurfaceKind::Offscreen, options.width, options.height}, error);
+  if (!offscreen) fail("cannot render offscreen (" + error + "); running without rendering");
+  return offscreen;
+}
+
+// Opens the window (or the offscreen surface) and starts the renderer on it.
+void openDisplay(Runtime& runtime, const AppOptions& options, Display& display) {
+  display.runtime = &runtime;
+  if (options.noRender) return;
+  display.window = openSurface(options);
+  if (!display.window) return;
+  display.renderer = std::make_unique<FrameRenderer>(runtime);
+  std::string error;
+  if (!display.renderer->init(error)) {
+    fail("the renderer cannot start (" + error + "); running without rendering");
+    display.renderer.reset();
+    display.window.reset();
+    return;
+  }
+  display.renderer->attach();
+  if (!display.windowed()) return;
+  Window* window = display.window.get();
+  display.renderer->setPresentSize([window] { return window->drawableSize(); });
+  runtime.addStage(window);
+  runtime.input().setMouseToTouch(true);
+  runtime.setOs(std::make_unique<DesktopOsServices>(&runtime.log()));
+  window->pumpEvents(runtime);
+}
+
+// Frames at the real frame time until quit, or `frames` of them when that is 0 or more.
+void runInteractive(Runtime& runtime, int frames) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  double dt = 1.0 / 60.0;
+  for (int n = 0; !runtime.quitRequested() && (frames < 0 || n < frames); ++n) {
+    runtime.frame(dt);
+    const Clock::time_point now = Clock::now();
+    // A stall (a dragged window, a debugger) must not turn into one huge step.
+    dt = std::clamp(std::chrono::duration<double>(now - last).count(), 1e-4, 0.1);
+    last = now;
+  }
+}
+
 }  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view s, int& out) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out >= 1 && out <= 16384;
+  };
+  int w = 0, h = 0;
+  if (!number(std::string_view(text).substr(0, x), w) ||
+      !number(std::string_view(text).substr(x + 1), h))
+    return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 int runApp(const AppOptions& options) {
   Runtime runtime;
@@ -57,11 +147,12 @@ int runApp(const AppOptions& options) {
   runtime.setSettings(&settings);
   runtime.setSceneFolder(scene.parent_path());
 
-  const bool headless = options.headless || options.noRender;
-  if (!headless) {
-    fail("this build has no window yet; running headless (use --headless to silence this)");
-  }
-  runtime.setDeterministicLoads(true);
+  Display display;
+  openDisplay(runtime, options, display);
+  const bool windowed = display.windowed();
+  if (!windowed) runtime.setScreenSize(Vec2(options.width, options.height));
+  // Headless runs replay to the bit: scene loads happen at fixed frames.
+  runtime.setDeterministicLoads(!windowed);
   if (!runtime.loadSceneFile(scene)) {
     fail("cannot load the scene " + scene.string());
     return 1;
@@ -76,8 +167,13 @@ int runApp(const AppOptions& options) {
       code = 3;
     }
   }
-  if (options.frames > 0) runner.advance(options.frames);
-  else if (!script) runner.advance(60);
+  if (windowed && code == 0) {
+    runInteractive(runtime, options.frames);
+  } else if (options.frames > 0) {
+    runner.advance(options.frames);
+  } else if (!script) {
+    runner.advance(60);
+  }
   runtime.shutdown();
 
   if (!options.dump.empty()) {

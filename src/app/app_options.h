@@ -18,7 +18,13 @@ struct AppOptions {
   int frames = -1;                   // -1: until the script ends (headless) or quit (window)
   double dt = 1.0 / 60.0;
   bool quiet = false;
+  int width = 720;  // headless screen size in pixels
+  int height = 1280;
 };
+
+// Parses "WxH" (for example "1280x720"); false when it is not two whole numbers from 1
+// to 16384.
+bool parseSize(const std::string& text, int& width, int& height);
 
 // Runs the application; returns the process exit code.
 int runApp(const AppOptions& options);

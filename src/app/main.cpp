@@ -18,7 +18,14 @@ int main(int argc, char** argv) {
   cli.add_option("--out,--screenshot-dir", out, "Folder for the dumps and screenshots of script steps");
   cli.add_option("--data-dir", data, "Folder for settings and screenshots (default: the user's data folder)");
   cli.add_flag("--quiet", o.quiet, "Do not echo the runtime log to stderr");
+  std::string size;
+  cli.add_option("--size", size, "Headless screen size in pixels, WxH (default 720x1280)")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return anatome::parseSize(text, w, h) ? std::string() : "expected WxH, such as 1280x720";
+      });
   CLI11_PARSE(cli, argc, argv);
+  if (!size.empty()) anatome::parseSize(size, o.width, o.height);
   o.scene = scene;
   o.script = script;
   o.dump = dump;

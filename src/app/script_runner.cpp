@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "platform/event_system.h"
 #include "platform/field_json.h"
+#include "platform/frame_capture.h"
 #include "platform/input_field.h"
 #include "platform/rect_transform.h"
 #include "platform/runtime.h"
@@ -148,10 +149,23 @@ void ScriptRunner::runStep(const json& step) {
     std::string error;
     if (!writeDump(runtime_, outPath(step["dump"]), error)) throw StepError(error);
   } else if (step.contains("screenshot")) {
-    throw StepError("screenshots need the renderer, which this build does not have");
+    screenshotStep(step);
   } else {
     throw StepError("unknown step");
   }
+}
+
+void ScriptRunner::screenshotStep(const json& step) {
+  const fs::path file = outPath(step["screenshot"]);
+  FrameCapture* capture = runtime_.frameCapture();
+  if (capture == nullptr)
+    throw StepError("this run does not render (--no-render, or no GL context), so it has no screenshot");
+  const std::optional<Image8> frame = capture->readFrame();
+  if (!frame) throw StepError("no frame has been rendered yet: run a frame first");
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  std::string error;
+  if (!writePng(*frame, file, error)) throw StepError(error);
 }
 
 void ScriptRunner::touchStep(const json& step) {

@@ -40,6 +40,8 @@ class ScriptRunner {
   void keyStep(const nlohmann::json& step);
   void callStep(const nlohmann::json& step);
   void typeStep(const nlohmann::json& step);
+  // Writes the current frame as a PNG; fails without a renderer.
+  void screenshotStep(const nlohmann::json& step);
   GameObject& namedObject(const std::string& name) const;
   // Where a tap on `name` lands: its rectangle's centre, or its bounds' centre seen from
   // the main camera.

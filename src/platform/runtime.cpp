@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/event_system.h"
+#include "platform/immediate_draw.h"
 #include "platform/os_services.h"
 #include "platform/physics.h"
 #include "platform/scene_file.h"
@@ -29,6 +30,12 @@ EventSystem& Runtime::eventSystem() {
 OsServices& Runtime::os() {
   if (!os_) os_ = std::make_unique<OsServices>(&log_);
   return *os_;
+}
+
+ImmediateDraw& Runtime::immediateDraw() {
+  if (immediateDraw_ != nullptr) return *immediateDraw_;
+  if (!nullDraw_) nullDraw_ = std::make_unique<NullImmediateDraw>();
+  return *nullDraw_;
 }
 
 void Runtime::setOs(std::unique_ptr<OsServices> os) {

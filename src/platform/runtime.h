@@ -23,6 +23,8 @@ namespace anatome {
 
 class SettingsStore;
 class Physics;
+class FrameCapture;
+class ImmediateDraw;
 class EventSystem;
 class OsServices;
 struct SceneDocument;
@@ -80,6 +82,13 @@ class Runtime {
   // The operating system's services; a do-nothing set until the app installs its own.
   OsServices& os();
   void setOs(std::unique_ptr<OsServices> os);
+  // Immediate-mode drawing over the frame; a do-nothing one until the app sets the
+  // renderer's (or a test a recording one). `draw` must outlive its use; null restores it.
+  ImmediateDraw& immediateDraw();
+  void setImmediateDraw(ImmediateDraw* draw) { immediateDraw_ = draw; }
+  // Read-back of the rendered frame; null without a renderer.
+  FrameCapture* frameCapture() const { return frameCapture_; }
+  void setFrameCapture(FrameCapture* capture) { frameCapture_ = capture; }
   const ComponentTypes& types() const { return types_; }
 
   Scene* scene() const { return scene_.get(); }
@@ -129,6 +138,9 @@ class Runtime {
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<EventSystem> eventSystem_;
   std::unique_ptr<OsServices> os_;
+  std::unique_ptr<ImmediateDraw> nullDraw_;
+  ImmediateDraw* immediateDraw_ = nullptr;
+  FrameCapture* frameCapture_ = nullptr;
   ComponentTypes types_;
   std::unique_ptr<Scene> scene_;
   std::filesystem::path sceneFolder_;

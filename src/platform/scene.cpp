@@ -140,6 +140,11 @@ void Scene::lateTickAll() { walk(lateTickers_, "lateTick", [](Component& c) { c.
 void Scene::afterRenderAll() {
   walk(afterRenders_, "afterRender", [](Component& c) { c.afterRender(); });
 }
+void Scene::afterRenderOf(const GameObject& cameraObject) {
+  walk(afterRenders_, "afterRender", [&cameraObject](Component& c) {
+    if (&c.gameObject() == &cameraObject) c.afterRender();
+  });
+}
 void Scene::drawOverlayAll() {
   walk(overlays_, "drawOverlay", [](Component& c) { c.drawOverlay(); });
 }

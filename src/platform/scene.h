@@ -62,6 +62,8 @@ class Scene {
   void tickAll();
   void lateTickAll();
   void afterRenderAll();
+  // The afterRender hooks of the components on `cameraObject` (after its camera rendered).
+  void afterRenderOf(const GameObject& cameraObject);
   void drawOverlayAll();
   void quittingAll();
   void flushDestroyed();

@@ -109,6 +109,10 @@ const TextLayout& Text::layout() {
   return layoutFor(wrapWidth(), wrappedKey_, wrapped_, wrappedValid_);
 }
 
+Font& Text::layoutFont() {
+  return runtime().eventSystem().fonts().get(fontFile(), static_cast<float>(std::max(1, fontSize)));
+}
+
 float Text::preferredHeight() { return layout().height(); }
 
 float Text::preferredWidth() {

@@ -46,6 +46,8 @@ class Text : public Graphic {
   float preferredWidth();
   // The lines for the rectangle's current width.
   const TextLayout& layout();
+  // The font the layout measures with (the renderer draws the same glyphs).
+  Font& layoutFont();
   // The parsed alignment; upper left for an unknown name (logged by initialise).
   TextAlign align() const;
 
