@@ -1,6 +1,8 @@
 #include "render/window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 
@@ -20,6 +22,26 @@ void setContextAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The renderer draws into its own target with depth; the window only receives a blit.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
+// Under AddressSanitizer: the GL drivers unload at exit (Mesa closes its DRI driver, and
+// libglvnd its vendor libraries), leaving their allocations unreachable and their stacks
+// unnamed, which the leak check reports and cannot suppress. Pinned, they keep that memory
+// reachable as they do while running. Call with the context made.
+void pinGlDrivers() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos ||
+            name.find("libEGL_mesa") != std::string::npos ||
+            name.find("libGLX_mesa") != std::string::npos) {
+          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+#endif
 }
 
 bool startVideo(SurfaceKind kind, std::string& error) {
@@ -78,6 +100,7 @@ std::unique_ptr<Window> Window::open(const SurfaceSettings& settings, std::strin
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
+  pinGlDrivers();
   if (settings.kind == SurfaceKind::Window) {
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     SDL_StartTextInput();
@@ -92,6 +115,8 @@ Window::~Window() {
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
+  // Video stays up until the process ends: quitting it unloads the GL drivers, which a
+  // later surface of the same process would load again for nothing.
 }
 
 Vec2 Window::drawableSize() const {

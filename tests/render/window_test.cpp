@@ -32,10 +32,13 @@ TEST(Window, OpensRendersTakesAClickAndCloses) {
                    "op": "toggle"}]}]})";
   std::ofstream(folder / "script.json") << R"({"scene": "scene.json", "steps": [
     {"frames": 2}, {"click": "Toggle"}, {"frames": 1}, {"screenshot": "window.png"}]})";
-  const std::string command = "xvfb-run -a -s '-screen 0 1600x1000x24' " + std::string(binary) +
-                              " --quiet --frames 2 --script " + (folder / "script.json").string() +
-                              " --out " + folder.string() + " --dump " +
-                              (folder / "dump.json").string() + " > " +
+  // Under AddressSanitizer the leak check of an X11 GL process crashes inside LSan on the
+  // drivers' dynamic TLS; the app's own leaks are checked by the headless and unit runs.
+  const std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
+  const std::string command = noLeakCheck + "xvfb-run -a -s '-screen 0 1600x1000x24' " +
+                              std::string(binary) + " --quiet --frames 2 --script " +
+                              (folder / "script.json").string() + " --out " + folder.string() +
+                              " --dump " + (folder / "dump.json").string() + " > " +
                               (folder / "stderr.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(folder / "stderr.txt").rdbuf();
 
