@@ -53,14 +53,11 @@ void Camera::describe(FieldVisitor& v) {
 
 Camera* Camera::main(const Scene& scene) {
   Camera* first = nullptr;
-  for (GameObject* o : scene.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      auto* camera = dynamic_cast<Camera*>(c.get());
-      if (camera == nullptr || !camera->enabled()) continue;
-      if (camera->isMain) return camera;
-      if (first == nullptr) first = camera;
-    }
+  for (Component* c : scene.componentsOf(typeInfoOf<Camera>())) {
+    auto* camera = static_cast<Camera*>(c);
+    if (!camera->enabled() || !camera->gameObject().activeInHierarchy()) continue;
+    if (camera->isMain) return camera;
+    if (first == nullptr) first = camera;
   }
   return first;
 }

@@ -49,10 +49,9 @@ bool Canvas::isRoot() const {
 
 std::vector<Canvas*> Canvas::rootsInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> roots;
-  for (GameObject* o : scene.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    Canvas* c = exactComponent<Canvas>(*o);
-    if (c != nullptr && c->enabled() && c->isRoot()) roots.push_back(c);
+  for (Component* component : scene.componentsOf(typeInfoOf<Canvas>())) {
+    auto* c = static_cast<Canvas*>(component);
+    if (c->gameObject().activeInHierarchy() && c->enabled() && c->isRoot()) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

@@ -88,8 +88,15 @@ const Mesh& Scene::addMesh(Mesh mesh) {
   return *meshes_.back();
 }
 
+const std::vector<Component*>& Scene::componentsOf(const ComponentTypeInfo& type) const {
+  static const std::vector<Component*> none;
+  auto it = byType_.find(&type);
+  return it == byType_.end() ? none : it->second;
+}
+
 void Scene::componentAdded(Component& c) {
   pendingInit_.push_back(&c);
+  byType_[&c.type()].push_back(&c);
   const unsigned hooks = c.type().hooks;
   if (hooks & kHookTick) tickers_.push_back(&c);
   if (hooks & kHookLateTick) lateTickers_.push_back(&c);
@@ -100,6 +107,7 @@ void Scene::componentAdded(Component& c) {
 
 void Scene::componentRemoved(Component& c) {
   sequences_.stopAll(c);
+  std::erase(byType_[&c.type()], &c);
   for (auto* list : {&pendingInit_, &tickers_, &lateTickers_, &overlays_, &afterRenders_, &quitters_}) {
     std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
   }

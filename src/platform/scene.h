@@ -51,6 +51,10 @@ class Scene {
   const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
   const Mesh& addMesh(Mesh mesh);
 
+  // Components of exactly this class, in creation order: the runtime's own walks (canvases,
+  // cameras) use it so that they do not visit every object each frame.
+  const std::vector<Component*>& componentsOf(const ComponentTypeInfo& type) const;
+
   // Counts transform, activation and collider changes (for caches such as physics).
   unsigned long changeCount() const { return changes_; }
   void noteChange() { ++changes_; }
@@ -93,6 +97,7 @@ class Scene {
   std::vector<std::unique_ptr<Material>> materials_;
   std::vector<std::unique_ptr<Mesh>> meshes_;
   std::vector<Component*> pendingInit_;
+  std::unordered_map<const ComponentTypeInfo*, std::vector<Component*>> byType_;
   std::vector<Component*> tickers_;
   std::vector<Component*> lateTickers_;
   std::vector<Component*> overlays_;
