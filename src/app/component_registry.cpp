@@ -3,6 +3,7 @@
 #include "camera/camera_components.h"
 #include "platform/platform_components.h"
 #include "scene/scene_components.h"
+#include "shell/shell_components.h"
 
 namespace anatome {
 
@@ -10,6 +11,7 @@ void registerAllComponents(ComponentTypes& types) {
   registerPlatformComponents(types);
   registerCameraComponents(types);
   registerSceneComponents(types);
+  registerShellComponents(types);
 }
 
 }  // namespace anatome

@@ -10,6 +10,8 @@
 #include "platform/runtime.h"
 #include "scene/kmain.h"
 #include "scene/knowobjects.h"
+#include "shell/info_panel.h"
+#include "shell/side_menu.h"
 
 namespace anatome {
 
@@ -88,8 +90,13 @@ void touchman::backgroundTap() {
 }
 
 void touchman::closeMenus() {
-  // The side panel on slidemenu and, while layermenu is active, the layer menu close here
-  // when open (their controllers' conviewd flag and hidek()).
+  if (slidemenu != nullptr) {
+    if (auto* menu = slidemenu->getComponent<viewpanhide>(); menu != nullptr && menu->conviewd) {
+      menu->hidek();
+    }
+  }
+  // While layermenu is active, the layer menu closes here when open (its controller's
+  // conviewd flag and hidek()).
 }
 
 void touchman::dropSelection() {
@@ -98,7 +105,11 @@ void touchman::dropSelection() {
   if (!selection.selectedobj || dobletapzom) return;
   SmoothOrbitCam& orbit = orbitCamera();
   orbit.fadeval(false, 1, 1);
-  // The information panel on infoh closes here when open (conhide's conview and hidek()).
+  if (infoh != nullptr) {
+    if (auto* info = infoh->getComponent<conhide>(); info != nullptr && info->conview) {
+      info->hidek();
+    }
+  }
   orbit.fadeval(false, 1, 2);
   if (GameObject* part = scene().find(selection.objectname)) {
     if (auto* record = part->getComponent<knowobjects>()) record->backclick();

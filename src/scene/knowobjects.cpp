@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "scene/kmain.h"
 #include "scene/part_access.h"
+#include "shell/animation_scr.h"
 
 namespace anatome {
 
@@ -74,8 +75,9 @@ void knowobjects::pointerPressed() {
 void knowobjects::backclick() {
   fade(scene(), true, 1, 1);
   fade(scene(), true, 1, 2);
-  requireObject(scene(), "Canvas");
-  // The canvas-level panel component hides its part-level panels here.
+  if (auto* panels = requireObject(scene(), "Canvas").getComponent<Animation_scr>()) {
+    panels->knowobjlevlhide();
+  }
   if (knmaterial == kCodeHidden || scene().find("drawingpanel") != nullptr) return;
   kmain& k = componentOn<kmain>(dr_game, "dr_game");
   if (k.objectname == gameObject().name()) return deselect();

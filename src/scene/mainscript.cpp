@@ -3,6 +3,8 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "scene/part_access.h"
+#include "shell/info_panel.h"
+#include "shell/side_menu.h"
 
 namespace anatome {
 
@@ -49,10 +51,9 @@ void copyGobj::describeOps(Ops<copyGobj>& ops) {
 void objscript::describe(FieldVisitor& v) { v.field("objscriptOdetail", objscriptOdetail); }
 
 bool objscript::panelsOpen() const {
-  requireObject(scene(), "Img_info");
-  requireObject(scene(), "Img_Views");
-  // The open flags of the information panel and the views side menu plug in here.
-  return false;
+  const auto* info = requireObject(scene(), "Img_info").getComponent<conhide>();
+  const auto* views = requireObject(scene(), "Img_Views").getComponent<viewpanhide>();
+  return (info != nullptr && info->conview) || (views != nullptr && views->conviewd);
 }
 
 void objscript::pointerPressed() {
