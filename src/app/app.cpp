@@ -15,6 +15,7 @@
 #include "platform/desktop_os_services.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/speech.h"
 #include "render/renderer.h"
 #include "render/window.h"
 
@@ -150,6 +151,9 @@ int runApp(const AppOptions& options) {
   Display display;
   openDisplay(runtime, options, display);
   const bool windowed = display.windowed();
+  // Real speech follows the wall clock; headless runs keep the silent speaker so that a
+  // script replays to the bit.
+  if (windowed) runtime.setSpeech(makeEspeakSpeech(&runtime.log()));
   if (!windowed) runtime.setScreenSize(Vec2(options.width, options.height));
   // Headless runs replay to the bit: scene loads happen at fixed frames.
   runtime.setDeterministicLoads(!windowed);

@@ -7,6 +7,7 @@
 #include "platform/os_services.h"
 #include "platform/physics.h"
 #include "platform/scene_file.h"
+#include "platform/speech.h"
 
 namespace anatome {
 
@@ -31,6 +32,13 @@ OsServices& Runtime::os() {
   if (!os_) os_ = std::make_unique<OsServices>(&log_);
   return *os_;
 }
+
+Speech& Runtime::speech() {
+  if (!speech_) speech_ = std::make_unique<Speech>();
+  return *speech_;
+}
+
+void Runtime::setSpeech(std::unique_ptr<Speech> speech) { speech_ = std::move(speech); }
 
 ImmediateDraw& Runtime::immediateDraw() {
   if (immediateDraw_ != nullptr) return *immediateDraw_;

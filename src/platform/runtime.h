@@ -27,6 +27,7 @@ class FrameCapture;
 class ImmediateDraw;
 class EventSystem;
 class OsServices;
+class Speech;
 struct SceneDocument;
 
 // A stage of the frame that a layer above the runtime provides (input, picking,
@@ -82,6 +83,9 @@ class Runtime {
   // The operating system's services; a do-nothing set until the app installs its own.
   OsServices& os();
   void setOs(std::unique_ptr<OsServices> os);
+  // Text to speech; a silent one until the app installs its own.
+  Speech& speech();
+  void setSpeech(std::unique_ptr<Speech> speech);
   // Immediate-mode drawing over the frame; a do-nothing one until the app sets the
   // renderer's (or a test a recording one). `draw` must outlive its use; null restores it.
   ImmediateDraw& immediateDraw();
@@ -138,6 +142,7 @@ class Runtime {
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<EventSystem> eventSystem_;
   std::unique_ptr<OsServices> os_;
+  std::unique_ptr<Speech> speech_;
   std::unique_ptr<ImmediateDraw> nullDraw_;
   ImmediateDraw* immediateDraw_ = nullptr;
   FrameCapture* frameCapture_ = nullptr;
