@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   anatome::AppOptions o;
   CLI::App cli{"Anatome, an interactive 3D anatomy atlas"};
   std::string scene, script, dump, out, data;
-  cli.add_option("scene", scene, "Scene file to open (default: the anatomy scene)");
+  cli.add_option("scene", scene, "Scene file to open (default: the default scene)");
   cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
   cli.add_flag("--no-render", o.noRender, "Run without rendering at all (pure logic)");
   cli.add_option("--script", script, "Automation script to replay at a fixed time step");
