@@ -1,6 +1,7 @@
 #include "app/component_registry.h"
 
 #include "camera/camera_components.h"
+#include "content/content_components.h"
 #include "platform/platform_components.h"
 #include "scene/scene_components.h"
 #include "shell/shell_components.h"
@@ -12,6 +13,7 @@ void registerAllComponents(ComponentTypes& types) {
   registerCameraComponents(types);
   registerSceneComponents(types);
   registerShellComponents(types);
+  registerContentComponents(types);
 }
 
 }  // namespace anatome
