@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "scene/parts_fixture.h"
+#include "support/scene_json.h"
 #include "shell/side_menu.h"
 
 namespace anatome::test {
@@ -22,23 +23,8 @@ namespace {
 
 using nlohmann::json;
 
-json component(const std::string& type, json fields = json::object()) {
-  return {{"type", type}, {"fields", std::move(fields)}};
-}
-
-json animator(std::vector<std::string> parameters, std::vector<std::string> on = {}) {
-  return component("Animator", {{"parameters", parameters}, {"trueParameters", on}});
-}
-
 json uiObject(const std::string& id, const std::string& name, std::vector<json> components) {
   return {{"id", id}, {"name", name}, {"parent", "canvas"}, {"components", components}};
-}
-
-json& objectWithId(json& scene, const std::string& id) {
-  for (json& o : scene["objects"]) {
-    if (o["id"] == id) return o;
-  }
-  throw std::runtime_error("no object " + id);
 }
 
 const std::vector<std::string> kFonts{"en.ttf", "hi.ttf", "de.ttf", "zh.ttf", "es.ttf", "fr.ttf"};

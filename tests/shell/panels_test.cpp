@@ -15,6 +15,7 @@
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "scene/parts_fixture.h"
+#include "support/scene_json.h"
 #include "shell/animation_scr.h"
 #include "shell/info_panel.h"
 #include "shell/side_menu.h"
@@ -23,14 +24,6 @@ namespace anatome::test {
 namespace {
 
 using nlohmann::json;
-
-json component(const std::string& type, json fields = json::object()) {
-  return {{"type", type}, {"fields", std::move(fields)}};
-}
-
-json animator(std::vector<std::string> parameters, std::vector<std::string> on = {}) {
-  return component("Animator", {{"parameters", parameters}, {"trueParameters", on}});
-}
 
 // A widget rectangle in the bottom-left corner, away from every tap of these tests.
 json cornerRect() {
@@ -43,13 +36,6 @@ json cornerRect() {
 
 json object(const std::string& id, const std::string& name, std::vector<json> components) {
   return {{"id", id}, {"name", name}, {"parent", "canvas"}, {"components", components}};
-}
-
-json& objectWithId(json& scene, const std::string& id) {
-  for (json& o : scene["objects"]) {
-    if (o["id"] == id) return o;
-  }
-  throw std::runtime_error("no object " + id);
 }
 
 // The parts scene with the shell's panels: the side menu on "SideMenuInOut" sliding through
