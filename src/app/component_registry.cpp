@@ -2,6 +2,7 @@
 
 #include "camera/camera_components.h"
 #include "content/content_components.h"
+#include "media/media_components.h"
 #include "platform/platform_components.h"
 #include "scene/scene_components.h"
 #include "shell/shell_components.h"
@@ -14,6 +15,7 @@ void registerAllComponents(ComponentTypes& types) {
   registerSceneComponents(types);
   registerShellComponents(types);
   registerContentComponents(types);
+  registerMediaComponents(types);
 }
 
 }  // namespace anatome
