@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -16,7 +20,34 @@ namespace anatome {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+namespace {
+
+std::mutex contentLock;
+std::optional<fs::path> contentFolder;
+
+#ifndef ANATOME_CONTENT_DIR
+#define ANATOME_CONTENT_DIR "content"
+#endif
+
+}  // namespace
+
+fs::path contentDirectory() {
+  std::lock_guard lock(contentLock);
+  if (!contentFolder) {
+    const char* env = std::getenv("ANATOME_CONTENT_DIR");
+    contentFolder = fs::path(env && *env ? env : ANATOME_CONTENT_DIR);
+  }
+  return *contentFolder;
+}
+
+void setContentDirectory(const fs::path& folder) {
+  std::lock_guard lock(contentLock);
+  contentFolder = folder;
+}
+
 fs::path resolveAssetPath(const fs::path& folder, const std::string& relative) {
+  if (relative.starts_with(kContentPrefix))
+    return resolveAssetPath(contentDirectory(), relative.substr(kContentPrefix.size()));
   const fs::path rel(relative);
   if (relative.empty() || rel.is_absolute() || rel.has_root_name()) return {};
   const fs::path normal = rel.lexically_normal();
@@ -71,6 +102,132 @@ void readAssets(SceneDocument& doc, const std::function<void(float)>& progress) 
   }
 }
 
+// The folder part of an include reference as written ("content:", "parts/", ""): asset
+// paths of the included file are written relative to it.
+std::string referenceFolder(const std::string& reference) {
+  const size_t slash = reference.rfind('/');
+  if (slash != std::string::npos) return reference.substr(0, slash + 1);
+  if (reference.starts_with(kContentPrefix)) return std::string(kContentPrefix);
+  return {};
+}
+
+std::string rebase(const std::string& folder, const std::string& path) {
+  if (folder.empty() || path.starts_with(kContentPrefix)) return path;
+  return folder + path;
+}
+
+// Makes the asset paths of an included document relative to the including one.
+void rebaseAssets(json& fragment, const std::string& folder) {
+  if (auto objects = fragment.find("objects"); objects != fragment.end() && objects->is_array()) {
+    for (json& o : *objects) {
+      if (!o.is_object()) continue;
+      auto mesh = o.find("mesh");
+      if (mesh == o.end() || !mesh->is_object()) continue;
+      auto g = mesh->find("gltf");
+      if (g != mesh->end() && g->is_string()) *g = rebase(folder, g->get<std::string>());
+    }
+  }
+  if (auto materials = fragment.find("materials"); materials != fragment.end() && materials->is_array()) {
+    for (json& m : *materials) {
+      if (!m.is_object()) continue;
+      auto t = m.find("texture");
+      if (t != m.end() && t->is_string()) *t = rebase(folder, t->get<std::string>());
+    }
+  }
+}
+
+constexpr int kMaxIncludeDepth = 16;
+
+// Replaces the top-level "include" list by the materials and objects of the files it
+// names (each may include further files). Included entries come before the file's own.
+void expandIncludes(SceneDocument& doc, json& node, const fs::path& folder, const std::string& where,
+                    std::vector<fs::path>& open, std::set<fs::path>& done, int depth) {
+  auto list = node.find("include");
+  if (list == node.end()) return;
+  json references = *list;
+  node.erase("include");
+  if (references.is_string()) references = json::array({references});
+  if (!references.is_array()) {
+    doc.problems.push_back(where + ": \"include\" must be a path or a list of paths");
+    return;
+  }
+  json materials = json::array(), objects = json::array();
+  for (const json& r : references) {
+    if (!r.is_string()) {
+      doc.problems.push_back(where + ": include entries must be paths");
+      continue;
+    }
+    const std::string reference = r.get<std::string>();
+    const std::string at = fmt::format("{}: include \"{}\"", where, reference);
+    const fs::path file = resolveAssetPath(folder, reference);
+    if (file.empty()) {
+      doc.problems.push_back(at + ": lies outside the scene's folder");
+      continue;
+    }
+    if (std::find(open.begin(), open.end(), file) != open.end()) {
+      doc.problems.push_back(at + ": includes itself");
+      continue;
+    }
+    if (done.contains(file)) continue;  // already merged through another include
+    if (depth >= kMaxIncludeDepth) {
+      doc.problems.push_back(at + ": includes nest too deeply");
+      continue;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      doc.problems.push_back(at + ": cannot open " + file.string());
+      continue;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json fragment;
+    try {
+      fragment = json::parse(text.str());
+    } catch (const json::exception& e) {
+      doc.problems.push_back(fmt::format("{}: {}: not valid JSON: {}", at, file.string(), e.what()));
+      continue;
+    }
+    if (!fragment.is_object()) {
+      doc.problems.push_back(at + ": " + file.string() + ": the top level must be a JSON object");
+      continue;
+    }
+    done.insert(file);
+    open.push_back(file);
+    expandIncludes(doc, fragment, file.parent_path(), file.string(), open, done, depth + 1);
+    open.pop_back();
+    rebaseAssets(fragment, referenceFolder(reference));
+    for (const char* key : {"materials", "objects"}) {
+      auto part = fragment.find(key);
+      if (part == fragment.end()) continue;
+      if (!part->is_array()) {
+        doc.problems.push_back(fmt::format("{}: \"{}\" must be an array", at, key));
+        continue;
+      }
+      json& into = std::string(key) == "materials" ? materials : objects;
+      for (json& entry : *part) into.push_back(std::move(entry));
+    }
+  }
+  for (const char* key : {"materials", "objects"}) {
+    json& merged = std::string(key) == "materials" ? materials : objects;
+    if (merged.empty()) continue;
+    auto own = node.find(key);
+    if (own != node.end() && own->is_array())
+      for (json& entry : *own) merged.push_back(std::move(entry));
+    else if (own != node.end())
+      continue;  // the builder reports the wrong type of the file's own list
+    node[key] = std::move(merged);
+  }
+}
+
+void expandIncludes(SceneDocument& doc) {
+  std::vector<fs::path> open;
+  std::error_code ec;
+  const fs::path self = fs::weakly_canonical(doc.file, ec);
+  if (!ec) open.push_back(self);
+  std::set<fs::path> done;
+  expandIncludes(doc, doc.json, doc.file.parent_path(), doc.file.string(), open, done, 0);
+}
+
 std::unique_ptr<SceneDocument> parseText(const std::string& text, const fs::path& file) {
   auto doc = std::make_unique<SceneDocument>();
   doc->file = file;
@@ -85,6 +242,7 @@ std::unique_ptr<SceneDocument> parseText(const std::string& text, const fs::path
     return doc;
   }
   doc->readable = true;
+  expandIncludes(*doc);
   return doc;
 }
 

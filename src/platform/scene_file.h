@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,7 +44,16 @@ std::unique_ptr<Scene> buildScene(SceneDocument& document, Runtime& runtime,
                                   std::vector<std::string>& problems);
 
 // Resolves `relative` against `folder`; empty when it is absolute or leaves the folder.
+// A path that starts with "content:" resolves inside the content folder instead (the
+// generated anatomy content), under the same rule.
 std::filesystem::path resolveAssetPath(const std::filesystem::path& folder,
                                        const std::string& relative);
+
+inline constexpr std::string_view kContentPrefix = "content:";
+
+// The folder "content:" paths point into. Default: the ANATOME_CONTENT_DIR environment
+// variable when set, else the build's content folder. Safe to call from loader threads.
+std::filesystem::path contentDirectory();
+void setContentDirectory(const std::filesystem::path& folder);
 
 }  // namespace anatome

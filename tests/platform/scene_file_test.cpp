@@ -168,5 +168,108 @@ TEST(AssetPaths, StayInsideTheSceneFolder) {
   EXPECT_TRUE(resolveAssetPath(folder, "link/passwd").empty());
 }
 
+// A one-triangle glTF named "Tri", with its buffer embedded.
+constexpr const char* kTriangleGltf = R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+  "bufferViews": [{"buffer": 0, "byteLength": 36}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [0, 0, 0], "max": [1, 1, 0]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "nodes": [{"name": "Tri", "mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0})";
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Scenes place generated content by including fragments; "content:" paths point into the
+// content folder, and the included file's own asset paths stay relative to it.
+class SceneIncludes : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    root = tempFolder("includes");
+    content = tempFolder("includes-content");
+    previousContent = contentDirectory();
+    setContentDirectory(content);
+    writeText(root / "parts/tri.gltf", kTriangleGltf);
+    writeText(content / "body.gltf", kTriangleGltf);
+    writeText(root / "parts/arm.json", R"({"materials": [{"id": "skin", "color": [1, 0.8, 0.7]}],
+      "objects": [{"id": "arm", "name": "Arm", "mesh": {"gltf": "tri.gltf", "node": "Tri"},
+                   "renderer": {"material": "skin"}}]})");
+    writeText(content / "body.json", R"({"include": "sub/organs.json",
+      "objects": [{"id": "body", "name": "Body", "mesh": {"gltf": "body.gltf", "node": "Tri"}}]})");
+    writeText(content / "sub/organs.json", R"({"objects": [{"id": "heart", "name": "Heart", "parent": "body"}]})");
+  }
+  void TearDown() override { setContentDirectory(previousContent); }
+
+  std::vector<std::string> problemsFor(const std::string& scene) {
+    writeText(root / "scene.json", scene);
+    auto doc = readSceneDocument(root / "scene.json");
+    std::vector<std::string> problems = doc->problems;
+    if (doc->readable) buildScene(*doc, runtime, problems);
+    return problems;
+  }
+
+  std::filesystem::path root, content, previousContent;
+};
+
+TEST_F(SceneIncludes, FragmentsMergeWithTheirAssetsAndTheContentFolder) {
+  writeText(root / "scene.json", R"({"include": ["parts/arm.json", "content:body.json"],
+    "objects": [{"id": "game", "name": "Game", "parent": "body"}]})");
+  auto doc = readSceneDocument(root / "scene.json");
+  ASSERT_TRUE(doc->readable);
+  std::vector<std::string> problems = doc->problems;
+  auto scene = buildScene(*doc, runtime, problems);
+  ASSERT_TRUE(scene);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  const GameObject* arm = scene->findById("arm");
+  ASSERT_TRUE(arm && arm->mesh());
+  EXPECT_NEAR(arm->mesh()->bounds.max.x, 1.0f, 1e-6f);
+  EXPECT_EQ(arm->renderer()->material()->id, "skin");
+  ASSERT_TRUE(scene->findById("body") && scene->findById("body")->mesh());
+  // Nested include inside the content folder, and the including file's own objects.
+  EXPECT_EQ(scene->findById("heart")->parent(), scene->findById("body"));
+  EXPECT_EQ(scene->findById("game")->parent(), scene->findById("body"));
+}
+
+TEST_F(SceneIncludes, BadIncludesAreReportedAndTheRestLoads) {
+  writeText(root / "loop.json", R"({"include": "loop2.json"})");
+  writeText(root / "loop2.json", R"({"include": "loop.json"})");
+  writeText(root / "broken.json", R"({"objects": [)");
+  writeText(root / "list.json", R"([1])");
+  writeText(content / "escape.json", R"({"objects": [{"id": "x", "mesh": {"gltf": "../../outside.gltf", "node": "Tri"}}]})");
+  const BadCase cases[] = {
+      {R"({"include": "missing.json"})", "include \"missing.json\": cannot open"},
+      {R"({"include": "../outside.json"})", "include \"../outside.json\": lies outside the scene's folder"},
+      {R"({"include": "content:../x.json"})", "lies outside the scene's folder"},
+      {R"({"include": "loop.json"})", "includes itself"},
+      {R"({"include": "broken.json"})", "not valid JSON"},
+      {R"({"include": "list.json"})", "the top level must be a JSON object"},
+      {R"({"include": 5})", "\"include\" must be a path or a list of paths"},
+      {R"({"include": "content:escape.json"})", "lies outside the scene's folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const auto problems = problemsFor(c.json);
+    bool found = false;
+    for (const auto& p : problems) found = found || p.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << (problems.empty() ? "no problem reported" : problems.front());
+  }
+  // The same fragment reached twice merges once (no duplicate ids); the scene loads.
+  writeText(root / "a.json", R"({"include": "parts/arm.json"})");
+  EXPECT_TRUE(problemsFor(R"({"include": ["a.json", "parts/arm.json"]})").empty());
+}
+
+TEST(AssetPaths, ContentPathsStayInsideTheContentFolder) {
+  const auto content = tempFolder("content-paths");
+  std::filesystem::create_directories(content / "meshes");
+  const auto previous = contentDirectory();
+  setContentDirectory(content);
+  EXPECT_EQ(resolveAssetPath("/nowhere", "content:meshes/body.glb"), content / "meshes/body.glb");
+  EXPECT_TRUE(resolveAssetPath("/nowhere", "content:../body.glb").empty());
+  EXPECT_TRUE(resolveAssetPath("/nowhere", "content:/etc/passwd").empty());
+  setContentDirectory(previous);
+}
+
 }  // namespace
 }  // namespace anatome::test
