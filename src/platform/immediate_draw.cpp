@@ -19,17 +19,30 @@ void ImmediateDrawBase::popMatrix() {
   model_ = stack_.back().model;
   projection_ = stack_.back().projection;
   stack_.pop_back();
+  matricesChanged();
+}
+
+void ImmediateDrawBase::loadProjectionMatrix(const Mat4& projection) {
+  projection_ = projection;
+  matricesChanged();
+}
+
+void ImmediateDrawBase::multMatrix(const Mat4& m) {
+  model_ = model_ * m;
+  matricesChanged();
 }
 
 void ImmediateDrawBase::loadPixelMatrix() {
   model_ = Mat4(1.0f);
   projection_ = glm::ortho(0.0f, viewport_.width(), 0.0f, viewport_.height(), -1.0f, 1.0f);
+  matricesChanged();
 }
 
 void ImmediateDrawBase::reset(const ScreenRect& viewport, const Mat4& projection) {
   viewport_ = viewport;
   model_ = Mat4(1.0f);
   projection_ = projection;
+  matricesChanged();
   stack_.clear();
   open_ = false;
   color_ = Color(1.0f);
@@ -49,7 +62,22 @@ void ImmediateDrawBase::begin(ImmediatePrimitive mode) {
 
 void ImmediateDrawBase::vertex(Vec3 position) {
   if (!open_) return problem("vertex outside begin/end");
-  batch_.vertices.push_back({position, projection_ * model_ * Vec4(position, 1.0f), color_});
+  batch_.vertices.push_back({position, modelViewProjection_ * Vec4(position, 1.0f), color_});
+}
+
+void ImmediateDrawBase::vertices(std::span<const Vec3> positions) {
+  if (positions.empty()) return;
+  if (!open_) return problem("vertex outside begin/end");
+  std::vector<ImmediateVertex>& out = batch_.vertices;
+  out.reserve(out.size() + positions.size());
+  // This loop runs for every vertex of every stroke of every frame: the product is written
+  // out by columns (GLM's operator stays out of line here), summed in GLM's order so that
+  // the result is the same to the bit, and each vertex is built in place.
+  const Mat4& m = modelViewProjection_;
+  const Vec4 c0 = m[0], c1 = m[1], c2 = m[2], c3 = m[3];
+  const Color color = color_;
+  for (const Vec3& p : positions)
+    out.emplace_back(p, (c0 * p.x + c1 * p.y) + (c2 * p.z + c3), color);
 }
 
 void ImmediateDrawBase::end() {

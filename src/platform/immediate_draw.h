@@ -8,6 +8,7 @@
 // keeps it for tests, NullImmediateDraw drops it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ class ImmediateDraw {
   virtual void color(Color c) = 0;
   virtual void vertex(Vec3 position) = 0;
   void vertex(float x, float y, float z) { vertex(Vec3(x, y, z)); }
+  // Several vertices of the current colour, exactly as that many vertex() calls in order;
+  // for geometry built afresh every frame (such as drawing-mode strokes).
+  virtual void vertices(std::span<const Vec3> positions) {
+    for (const Vec3& p : positions) vertex(p);
+  }
   virtual void end() = 0;
 };
 
@@ -64,13 +70,14 @@ class ImmediateDrawBase : public ImmediateDraw {
   void pushMatrix() override;
   void popMatrix() override;
   void loadPixelMatrix() override;
-  void loadProjectionMatrix(const Mat4& projection) override { projection_ = projection; }
-  void multMatrix(const Mat4& m) override { model_ = model_ * m; }
+  void loadProjectionMatrix(const Mat4& projection) override;
+  void multMatrix(const Mat4& m) override;
   void viewport(const ScreenRect& rect) override { viewport_ = rect; }
   void begin(ImmediatePrimitive mode) override;
   void color(Color c) override { color_ = clampColor(c); }
   void vertex(Vec3 position) override;
   using ImmediateDraw::vertex;
+  void vertices(std::span<const Vec3> positions) override;
   void end() override;
 
   // Resets the matrices and the viewport, as at the start of a camera's afterRender.
@@ -84,6 +91,7 @@ class ImmediateDrawBase : public ImmediateDraw {
 
  private:
   void problem(std::string line);
+  void matricesChanged() { modelViewProjection_ = projection_ * model_; }
 
   struct Saved {
     Mat4 model;
@@ -92,6 +100,7 @@ class ImmediateDrawBase : public ImmediateDraw {
   ImmediatePass pass_ = ImmediatePass::UnlitVertexColor;
   Mat4 model_{1.0f};
   Mat4 projection_{1.0f};
+  Mat4 modelViewProjection_{1.0f};  // projection_ * model_, kept in step by every change
   std::vector<Saved> stack_;
   ScreenRect viewport_;
   Color color_{1.0f};

@@ -88,6 +88,13 @@ std::shared_ptr<SceneLoad> Runtime::loadSceneAsync(const std::string& name) {
   load->name_ = name;
   const std::filesystem::path file = sceneFolder_ / (name + ".json");
   load->file_ = file;
+  // A name without a scene file fails at once, before any progress is reported.
+  if (!std::filesystem::is_regular_file(file)) {
+    load->failed_ = true;
+    log_.write(file.string() + ": cannot open the scene file");
+    log_.write("cannot load the scene \"" + name + "\"");
+    return load;
+  }
   loads_.push_back(load);
   if (deterministicLoads_) return load;
   workers_.emplace_back([load, file] {

@@ -103,7 +103,8 @@ class Runtime {
   // Reloads the current scene from its file at the next frame's load phase.
   void reloadScene();
   // Loads the scene `name` (a file `name.json` in the scene folder) in the background;
-  // it becomes current at the load phase of the frame after it is ready.
+  // it becomes current at the load phase of the frame after it is ready. A name with no
+  // such file is failed() at once.
   std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
   void setSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
   // With a fixed time step, asynchronous loads read at the next frame's load phase instead
