@@ -1,0 +1,123 @@
+#include "detail/detail_fragment.h"
+
+#include <cmath>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/asset_writer.h"
+
+namespace anatome::content {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+float tidy(float v, float step) { return std::round(v / step) * step; }
+
+Json presetFields(const ViewPreset& view) {
+  return {{"CamRotation", {tidy(view.rotation.x, 0.01f), tidy(view.rotation.y, 0.01f),
+                           tidy(view.rotation.z, 0.01f)}},
+          {"CamDistance", tidy(view.distance, 1e-4f)},
+          {"CamPanValues", {tidy(view.pan.x, 1e-4f), tidy(view.pan.y, 1e-4f)}}};
+}
+
+}  // namespace
+
+ViewPreset frameModel(const Model& model, float yawDegrees) {
+  Bounds all;
+  bool first = true;
+  for (const Part& p : model.parts) {
+    if (p.mesh.empty()) continue;
+    Bounds b = meshBounds(p.mesh);
+    b.min += p.origin;
+    b.max += p.origin;
+    if (first) {
+      all = b;
+      first = false;
+    } else {
+      all.min = glm::min(all.min, b.min);
+      all.max = glm::max(all.max, b.max);
+    }
+  }
+  return frameBounds(all, yawDegrees);
+}
+
+std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
+  FragmentOptions options;
+  options.gltf = "content:" + spec.file + ".glb";
+  options.idPrefix = spec.idPrefix;
+  options.active = spec.active;
+  Json doc = Json::parse(sceneFragmentJson(model, options));
+
+  const std::string rootId = objectId(spec.idPrefix, "root");
+  std::map<std::string, const Part*> byId;
+  Json pieces = Json::array();
+  for (const Part& p : model.parts) {
+    if (!p.selectable) continue;
+    byId[objectId(spec.idPrefix, p.name)] = &p;
+    pieces.push_back(objectId(spec.idPrefix, p.name));
+  }
+
+  for (Json& object : doc["objects"]) {
+    const std::string id = object["id"].get<std::string>();
+    if (id == rootId) {
+      Json manager{{"objeselected", "xyz"},
+                   {"mainvarti", pieces},
+                   {spec.baseMaterialField, spec.idPrefix + spec.baseMaterial}};
+      if (spec.cavityFields) manager["selectedobj"] = false;
+      object["components"] = Json::array(
+          {Json{{"type", spec.managerType}, {"fields", manager}},
+           Json{{"type", "SmoothOrbitViewchanger"}, {"fields", presetFields(frameModel(model))}}});
+      continue;
+    }
+    const auto piece = byId.find(id);
+    if (piece == byId.end()) continue;
+    const Part& part = *piece->second;
+    Json fields{{"Info", part.description}, {"select_m", spec.idPrefix + spec.selectMaterial}};
+    if (spec.pieceReferences) {
+      fields["Vertibrak"] = rootId;
+      fields["dr_CameraSystem"] = kCameraSystemId;
+    }
+    if (spec.cavityFields) {
+      fields["pan"] = part.group;
+      fields["pa"] = kParentLabelId;
+      fields["canvasG"] = kCanvasId;
+    }
+    object["components"] = Json::array(
+        {Json{{"type", spec.pieceType}, {"fields", fields}},
+         Json{{"type", "SmoothOrbitViewchanger"}, {"fields", presetFields(part.view)}}});
+  }
+  for (const DetailSpec::View& view : spec.extraViews)
+    doc["objects"].push_back(
+        {{"id", objectId(spec.idPrefix + "view_", view.name)},
+         {"name", view.name},
+         {"position", {tidy(view.position.x, 1e-4f), tidy(view.position.y, 1e-4f),
+                       tidy(view.position.z, 1e-4f)}},
+         {"components", Json::array({Json{{"type", "SmoothOrbitViewchanger"},
+                                          {"fields", presetFields(view.preset)}}})}});
+  return doc.dump(1, ' ') + "\n";
+}
+
+bool writeDetailModel(Model& model, const DetailSpec& spec, const BuildContext& context,
+                      std::string& error) {
+  finishModel(model);
+  GlbWriter writer;
+  std::map<std::string, int> materialIndex;
+  for (const MaterialDef& m : model.materials) {
+    glm::vec4 c = m.color;
+    c.a *= m.opacity;
+    materialIndex[m.key] = writer.addMaterial(m.name, c);
+  }
+  const int root = writer.addNode(model.rootName);
+  for (const Part& part : model.parts) {
+    const auto material = materialIndex.find(part.material);
+    const int mesh = writer.addMesh(part.name, part.mesh,
+                                    material != materialIndex.end() ? material->second : -1);
+    writer.addNode(part.name, mesh, root, part.origin);
+  }
+  if (!writer.write(context.outDir / (spec.file + ".glb"), error)) return false;
+  return writeFileIfChanged(context.outDir / (spec.file + ".scene.json"),
+                            detailFragmentJson(model, spec), error);
+}
+
+}  // namespace anatome::content

@@ -1,0 +1,95 @@
+// anatome_content_builder OUT_DIR DATA_DIR [GENERATOR...]
+// Builds every generated asset: the body (the contributors below, in order, add their parts
+// to the shared, male and female models) and the standalone generators. Deterministic: the
+// same inputs give byte-identical files.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "body/body.h"
+#include "brain/brain.h"
+#include "core/generator.h"
+#include "detail/detail_models.h"
+#include "figure/figure.h"
+
+namespace anatome::content {
+namespace {
+
+// Body contributors, in the order their parts are listed.
+constexpr BodyContributorEntry kBodyContributors[] = {
+    {"skin", addSkin},
+    {"skeleton", addSkeleton},
+    {"muscles", addMuscles},
+    {"nervous", addNervousSystem},
+    {"brain", addBrain},
+    {"circulatory", addCirculatorySystem},
+    {"respiratory", addRespiratorySystem},
+    {"digestive", addDigestiveSystem},
+    {"urinary", addUrinarySystem},
+    {"reproductive", addReproductiveSystem},
+    {"eyes", addEyes},
+};
+
+bool buildBody(const BuildContext& context, std::string& error) {
+  BodyModels body = makeBodyModels();
+  for (const auto& contributor : kBodyContributors) contributor.run(body, context);
+  return writeBodyModels(body, context, error);
+}
+
+// Standalone generators; each writes its own files.
+constexpr GeneratorEntry kGenerators[] = {
+    {"body", buildBody},
+    {"brain_regions", buildBrainRegions},
+    {"teeth", buildTeeth},
+    {"cavity", buildCavity},
+    {"vertebra", buildVertebrae},
+    {"figure", buildFigure},
+};
+
+}  // namespace
+}  // namespace anatome::content
+
+int main(int argc, char** argv) {
+  using namespace anatome::content;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR DATA_DIR [GENERATOR...]\n", argv[0]);
+    return 2;
+  }
+  BuildContext context{argv[1], argv[2]};
+  std::error_code ec;
+  std::filesystem::create_directories(context.outDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "content builder: cannot create %s: %s\n",
+                 context.outDir.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::set<std::string> wanted(argv + 3, argv + argc);
+  std::mutex outputLock;
+  std::vector<std::future<bool>> jobs;
+  for (const auto& generator : kGenerators) {
+    if (!wanted.empty() && !wanted.count(generator.name)) continue;
+    jobs.push_back(std::async(std::launch::async, [&context, &outputLock, generator] {
+      std::string error;
+      bool ok = false;
+      try {
+        ok = generator.run(context, error);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      std::lock_guard lock(outputLock);
+      if (ok)
+        std::printf("content builder: %s done\n", generator.name);
+      else
+        std::fprintf(stderr, "content builder: %s failed: %s\n", generator.name, error.c_str());
+      return ok;
+    }));
+  }
+  bool allOk = true;
+  for (auto& job : jobs) allOk = job.get() && allOk;
+  return allOk ? 0 : 1;
+}
