@@ -1,9 +1,12 @@
 #include "scene/kmain.h"
 
 #include "camera/smooth_orbit_viewchanger.h"
+#include "media/speech_controllers.h"
 #include "platform/camera.h"
+#include "platform/graphic.h"
 #include "platform/runtime.h"
 #include "platform/scroll_view.h"
+#include "platform/speech.h"
 #include "platform/text.h"
 #include "scene/knowobjects.h"
 #include "scene/part_access.h"
@@ -77,6 +80,8 @@ void kmain::describeOps(Ops<kmain>& ops) {
   ops.add("panel_on_screenout", &kmain::panel_on_screenout);
   ops.add("Get_panel_on_screen", &kmain::Get_panel_on_screen);
   ops.add("moveroparent", &kmain::moveroparent);
+  ops.add("refresh_for_search", &kmain::refresh_for_search);
+  ops.add("refreshsearch", &kmain::refreshsearch);
   ops.add("hide", &kmain::hide);
   ops.add("hideother", &kmain::hideother);
   ops.add("fadeobj", &kmain::fadeobj);
@@ -156,10 +161,22 @@ void kmain::restorePrevious(GameObject& previous) {
   }
 }
 
-void kmain::speakSelection(const std::string&) {
-  present(canvasG, "canvasG");
-  // Name speech (stop, then speak the name) and stopping a running description reading,
-  // with its icon turned white, plug in here through the canvas's speech controller.
+void kmain::speakSelection(const std::string& name) {
+  GameObject& canvas = present(canvasG, "canvasG");
+  // A canvas without the speech controls (a layout without speech) speaks nothing.
+  auto* speech = canvas.getComponent<TTSDemoSceneManager>();
+  if (speech == nullptr) return;
+  Speech& voice = runtime().speech();
+  if (speech->Audio_objectname) {
+    voice.haltSpeech();
+    voice.queueSpeech(name);
+  }
+  if (speech->Audio_speak) {
+    // A new part: the running description reading is of the old one.
+    speech->Audio_speak = false;
+    componentOnNamed<Image>(scene(), "Audioicon").color = Color(1.0f);
+    voice.haltSpeech();
+  }
 }
 
 void kmain::findSelection() {
@@ -205,6 +222,12 @@ void kmain::refresh() {
   objectname.clear();
   hideotheroptionchk = true;
   selectedobj = false;
+  normaliseAllParts();
+  plainCommandLabels();
+  componentOnNamed<SmoothOrbitViewchanger12>(scene(), "G_isolet").onclick();
+}
+
+void kmain::normaliseAllParts() {
   for (size_t i = 0; i < Brain.size(); ++i) {
     GameObject& part = partAt(static_cast<int>(i));
     part.setActive(true);
@@ -214,8 +237,26 @@ void kmain::refresh() {
     record.ACTIVE = true;
     record.knmaterial = kCodeNormal;
   }
+}
+
+void kmain::refresh_for_search() {
+  objectname.clear();
+  hideotheroptionchk = true;
+  normaliseAllParts();
+  // Colour only: the fonts keep whatever style the commands left.
+  textOn(fadeimg, "fadeimg").color = colordesele;
+  textOn(hideimg, "hideimg").color = colordesele;
+  textOn(fadeotheropimg, "fadeotheropimg").color = colordesele;
+  textOn(hideotheropimg, "hideotheropimg").color = colordesele;
+}
+
+void kmain::refreshsearch() {
+  reset();
+  objectname.clear();
+  hideotheroptionchk = true;
+  selectedobj = false;
+  normaliseAllParts();
   plainCommandLabels();
-  componentOnNamed<SmoothOrbitViewchanger12>(scene(), "G_isolet").onclick();
 }
 
 void kmain::reset() {

@@ -73,6 +73,12 @@ class kmain : public Component {
   bool Get_panel_on_screen();
   void moveroparent();
 
+  // Search resets. refresh_for_search runs when the search panel opens: every part back to
+  // normal and the selected name emptied; selectedobj, the caption fonts and the Isolate
+  // label stay. refreshsearch is the full reset without the closing camera glide.
+  void refresh_for_search();
+  void refreshsearch();
+
   // Visibility commands.
   void hide();
   void hideother();
@@ -98,6 +104,8 @@ class kmain : public Component {
   void styleApplied(GameObject* holder, const char* what);
   void stylePlain(GameObject* holder, const char* what);
   void plainCommandLabels();
+  // Every part of Brain active, own material, collider on, code 0 and ACTIVE.
+  void normaliseAllParts();
 
   void hideSelected(GameObject& s);
   void showSelected(GameObject& s);
