@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "camera/smooth_orbit_cam.h"
+#include "content/detail_models.h"
+#include "content/layer_menu.h"
 #include "platform/camera.h"
 #include "platform/event_system.h"
 #include "platform/input.h"
@@ -70,8 +72,13 @@ void touchman::resetGesture() {
 
 void touchman::recordedTap() {
   if (!cut.empty() && scene().find(cut) != nullptr) {
-    // The cavity model takes the tap while it is shown: when it has a selection, the
-    // cavity piece named objectname toggles and " seelect obj backclick" is logged.
+    // The cavity model takes the tap while it is shown, once one of its pieces was pressed.
+    auto* cavity = scene().find(cut)->getComponent<cavitiman>();
+    if (cavity == nullptr || !cavity->selectedobj) return;
+    if (GameObject* piece = scene().find(objectname)) {
+      if (auto* press = piece->getComponent<cavityclick>()) press->backclick();
+    }
+    log(" seelect obj backclick");
     return;
   }
   GameObject* part = scene().find(objectname);
@@ -82,8 +89,16 @@ void touchman::recordedTap() {
 void touchman::backgroundTap() {
   closeMenus();
   if (!cut.empty() && scene().find(cut) != nullptr) {
-    // The cavity model drops its own selection here while it is shown (its selected piece
-    // toggles off, then fadeval (false, 1, 1) and (false, 1, 2)).
+    // The cavity model drops its own selection while it is shown. As for parts, the second
+    // release of a double tap (window still open) keeps the piece it glides to selected.
+    auto* cavity = scene().find(cut)->getComponent<cavitiman>();
+    if (cavity == nullptr || !cavity->selectedobj || dobletapzom) return;
+    if (GameObject* piece = scene().find(cavity->objeselected)) {
+      if (auto* press = piece->getComponent<cavityclick>()) press->backclick();
+    }
+    SmoothOrbitCam& orbit = orbitCamera();
+    orbit.fadeval(false, 1, 1);
+    orbit.fadeval(false, 1, 2);
     return;
   }
   dropSelection();
@@ -95,8 +110,13 @@ void touchman::closeMenus() {
       menu->hidek();
     }
   }
-  // While layermenu is active, the layer menu closes here when open (its controller's
-  // conviewd flag and hidek()).
+  // The layer menu closes while its object is active and the menu is open.
+  if (layermenu != nullptr && layermenu->activeInHierarchy()) {
+    if (auto* menu = layermenu->getComponent<layermenu_script>();
+        menu != nullptr && menu->conviewd) {
+      menu->hidek();
+    }
+  }
 }
 
 void touchman::dropSelection() {

@@ -3,6 +3,7 @@
 // keeps one flag whose value says what its next press does.
 #include <fmt/format.h>
 
+#include "content/layer_menu.h"
 #include "platform/camera.h"
 #include "platform/text.h"
 #include "scene/child_active.h"
@@ -260,10 +261,12 @@ void kmain::isparectselectfun() {
   Text& label = present(parntname, "parntname");
   const std::string group = label.text;
   if (group == kMuscleSystem) {
-    requireObject(scene(), "Brainl_img_ (1)");
-    // The muscle layer button plugs in here: it is switched on when off, and toggled once
-    // more after the isolation below.
+    // The muscle layer button is switched on when off, and toggled once more after the
+    // isolation below.
+    layer_show_hide& muscles = componentOnNamed<layer_show_hide>(scene(), "Brainl_img_ (1)");
+    if (!muscles.status) muscles.onclick();
     isolateParent(group);
+    muscles.onclick();
     return;
   }
   if (isparentselectfirst) {

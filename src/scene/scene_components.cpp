@@ -6,6 +6,7 @@
 #include "scene/kmain.h"
 #include "scene/knowobjects.h"
 #include "scene/mainscript.h"
+#include "scene/part_list_entry.h"
 #include "scene/tap_tools.h"
 #include "scene/touch_timing.h"
 
@@ -24,6 +25,7 @@ void registerSceneComponents(ComponentTypes& types) {
   types.add<alltouch>();
   types.add<hide>();
   types.add<changegameobj>();
+  types.add<butonclick>();
 }
 
 }  // namespace anatome
