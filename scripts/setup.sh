@@ -11,7 +11,7 @@ packages=(
   libimgui-dev libfreetype-dev libstb-dev
   libespeak-ng-dev espeak-ng-data
   fonts-noto-core fonts-noto-cjk
-  mricron-data zlib1g-dev libmeshoptimizer-dev
+  mricron-data zlib1g-dev libmeshoptimizer-dev python3-fonttools
   libcli11-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
