@@ -87,7 +87,9 @@ void maltylanguage::applyCaption(int id, int j) {
                                        [&] { return "font entry " + std::to_string(id); });
   caption.font = id == kHindi ? hindikruti : ownFont;
   caption.setText(infoleble[row][entry] + " ");
-  present(objnametxt, "objnametxt").font = hindikruti;
+  // Part names are plain Latin text: the legacy Hindi font would draw its letters as
+  // Devanagari glyphs, so the name takes the language's own font like the description.
+  present(objnametxt, "objnametxt").font = ownFont;
   present(objinfo, "objinfo").font = ownFont;
   caption.setFontSize(id == kHindi ? kHindiCaptionSize : kCaptionSize);
 }

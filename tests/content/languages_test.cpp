@@ -124,7 +124,8 @@ TEST_F(LanguagesTest, EachLanguageWritesItsRowWithItsFontAndSize) {
       EXPECT_EQ(caption(j).font, c.font);
       EXPECT_EQ(caption(j).fontSize, c.size);
     }
-    EXPECT_EQ(text("Objectname").font, "kruti.ttf") << "the part name always takes hindikruti";
+    // Part names are Latin text, which the legacy font would garble, even in Hindi.
+    EXPECT_EQ(text("Objectname").font, kFonts[static_cast<size_t>(c.id)]);
     EXPECT_EQ(text("Content").font, kFonts[static_cast<size_t>(c.id)]);
   }
 }
@@ -137,13 +138,13 @@ TEST_F(LanguagesTest, TheHindiRowIsKeptAsTheLegacyFontBytes) {
   }
 }
 
-TEST_F(LanguagesTest, EnglishAfterHindiRestoresTheCaptionsButNotThePartNameFont) {
+TEST_F(LanguagesTest, EnglishAfterHindiRestoresTheCaptionsAndTheFonts) {
   languages().SetLanguage(1);
   languages().SetLanguage(0);
   EXPECT_EQ(caption(2).text, "Hide  ");
   EXPECT_EQ(caption(2).font, "en.ttf");
   EXPECT_EQ(caption(2).fontSize, 15);
-  EXPECT_EQ(text("Objectname").font, "kruti.ttf");
+  EXPECT_EQ(text("Objectname").font, "en.ttf");
   EXPECT_EQ(text("Content").font, "en.ttf");
 }
 
