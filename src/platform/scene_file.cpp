@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -219,6 +220,39 @@ void expandIncludes(SceneDocument& doc, json& node, const fs::path& folder, cons
   }
 }
 
+// Moves the components of each {"extends": id, "components": [...]} entry onto the object
+// with that id, so a fragment can add its components to an object another file defines.
+void applyExtensions(SceneDocument& doc) {
+  auto objects = doc.json.find("objects");
+  if (objects == doc.json.end() || !objects->is_array()) return;
+  std::map<std::string, json*> byId;
+  for (json& o : *objects)
+    if (o.is_object() && o.contains("id") && o["id"].is_string() && !o.contains("extends"))
+      byId.emplace(o["id"].get<std::string>(), &o);
+  json kept = json::array();
+  for (json& o : *objects) {
+    if (!o.is_object() || !o.contains("extends")) {
+      kept.push_back(std::move(o));
+      continue;
+    }
+    const std::string target = o["extends"].is_string() ? o["extends"].get<std::string>() : "";
+    const std::string at = fmt::format("{}: extends \"{}\"", doc.file.string(), target);
+    auto found = byId.find(target);
+    auto components = o.find("components");
+    if (found == byId.end()) {
+      doc.problems.push_back(at + ": no object has that id");
+    } else if (components == o.end() || !components->is_array()) {
+      doc.problems.push_back(at + ": \"components\" must be an array");
+    } else {
+      json& into = (*found->second)["components"];
+      if (into.is_null()) into = json::array();
+      if (!into.is_array()) continue;  // the builder reports the wrong type
+      for (json& c : *components) into.push_back(std::move(c));
+    }
+  }
+  *objects = std::move(kept);
+}
+
 void expandIncludes(SceneDocument& doc) {
   std::vector<fs::path> open;
   std::error_code ec;
@@ -226,6 +260,7 @@ void expandIncludes(SceneDocument& doc) {
   if (!ec) open.push_back(self);
   std::set<fs::path> done;
   expandIncludes(doc, doc.json, doc.file.parent_path(), doc.file.string(), open, done, 0);
+  applyExtensions(doc);
 }
 
 std::unique_ptr<SceneDocument> parseText(const std::string& text, const fs::path& file) {

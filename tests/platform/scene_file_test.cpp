@@ -232,6 +232,20 @@ TEST_F(SceneIncludes, FragmentsMergeWithTheirAssetsAndTheContentFolder) {
   EXPECT_EQ(scene->findById("game")->parent(), scene->findById("body"));
 }
 
+TEST_F(SceneIncludes, AFragmentExtendsAnObjectOfAnotherFile) {
+  writeText(root / "menu.json", R"({"objects": [{"extends": "game",
+    "components": [{"type": "childActive", "fields": {"Childgameobject": ["arm"]}}]}]})");
+  writeText(root / "scene.json", R"({"include": ["parts/arm.json", "menu.json"],
+    "objects": [{"id": "game", "name": "Game", "components": [{"type": "childActive"}]}]})");
+  auto doc = readSceneDocument(root / "scene.json");
+  std::vector<std::string> problems = doc->problems;
+  auto scene = buildScene(*doc, runtime, problems);
+  ASSERT_TRUE(scene);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // The object keeps its own component and gains the fragment's, after it.
+  EXPECT_EQ(scene->findById("game")->components().size(), 2u);
+}
+
 TEST_F(SceneIncludes, BadIncludesAreReportedAndTheRestLoads) {
   writeText(root / "loop.json", R"({"include": "loop2.json"})");
   writeText(root / "loop2.json", R"({"include": "loop.json"})");
@@ -247,6 +261,8 @@ TEST_F(SceneIncludes, BadIncludesAreReportedAndTheRestLoads) {
       {R"({"include": "list.json"})", "the top level must be a JSON object"},
       {R"({"include": 5})", "\"include\" must be a path or a list of paths"},
       {R"({"include": "content:escape.json"})", "lies outside the scene's folder"},
+      {R"({"objects": [{"extends": "nobody", "components": []}]})", "extends \"nobody\": no object has that id"},
+      {R"({"objects": [{"id": "a"}, {"extends": "a", "components": 3}]})", "\"components\" must be an array"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
