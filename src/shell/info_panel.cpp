@@ -95,7 +95,10 @@ void textsisefixinfo::initialise() {
 
 // The width is kept in the rectangle's own terms: a box stretched across its parent has a
 // size delta of its own, not its resolved width.
-void textsisefixinfo::tick() { rt_->sizeDelta.y = txt_->preferredHeight(); }
+void textsisefixinfo::tick() {
+  if (rt_ == nullptr || txt_ == nullptr) return;  // initialise reported what is missing
+  rt_->sizeDelta.y = txt_->preferredHeight();
+}
 
 void infocloseanimation::describeOps(Ops<infocloseanimation>& ops) {
   ops.add("done", &infocloseanimation::done);

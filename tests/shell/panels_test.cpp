@@ -297,6 +297,13 @@ TEST_F(PanelsTest, TheDescriptionBoxFollowsItsTextWithinAFrame) {
   }
 }
 
+TEST_F(PanelsTest, ADescriptionBoxWithoutItsTextIsReportedAndLeftAlone) {
+  GameObject& bare = scene().createObject("BareBox");
+  bare.addComponent<textsisefixinfo>();
+  frames(2);
+  EXPECT_TRUE(logHas("textsisefixinfo.initialise on \"BareBox\""));
+}
+
 TEST_F(PanelsTest, AFinishedClosingAnimationDeactivatesItsObject) {
   GameObject& closing = scene().createObject("ClosingPanel");
   closing.addComponent<infocloseanimation>().done();
