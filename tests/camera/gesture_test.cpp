@@ -10,6 +10,7 @@
 #include "camera/touchman.h"
 #include "platform/object.h"
 #include "scene/kmain.h"
+#include "scene/knowobjects.h"
 
 namespace anatome::test {
 namespace {
@@ -72,6 +73,17 @@ TEST_F(Gestures, ACanceledTouchOnAPartLeavesNothingForTheNextTap) {
   EXPECT_FALSE(selection().selectedobj);
   EXPECT_EQ(selection().objectname, "");
   // The next tap on a part is a tap like any other.
+  settle();
+  tap(screenOf("Skull"));
+  EXPECT_EQ(selection().objectname, "Skull");
+}
+
+TEST_F(Gestures, ATapWhosePartFailsStillEndsTheGesture) {
+  start(partsScene());
+  object("Heart").getComponent<knowobjects>()->dr_game = nullptr;
+  tap(screenOf("Heart"));
+  EXPECT_TRUE(logHas("Scene error"));
+  EXPECT_FALSE(gestures().objclickcalltoknow);
   settle();
   tap(screenOf("Skull"));
   EXPECT_EQ(selection().objectname, "Skull");
