@@ -8,10 +8,8 @@
 
 namespace anatome::content {
 
-bool BuildContext::writeModel(Model& model, const std::string& file, FragmentOptions options,
-                              std::string& error) const {
-  finishModel(model);
-  if (options.gltf.empty()) options.gltf = "content:" + file + ".glb";
+bool writeModelAssets(const Model& model, const std::filesystem::path& outDir,
+                      const std::string& file, std::string& error) {
   GlbWriter writer;
   std::map<std::string, int> materialIndex;
   for (const MaterialDef& m : model.materials) {
@@ -30,9 +28,16 @@ bool BuildContext::writeModel(Model& model, const std::string& file, FragmentOpt
   nlohmann::ordered_json budgets = nlohmann::ordered_json::object();
   for (const Part& part : model.parts)
     budgets[part.name] = {{"budget", part.triangleBudget}, {"triangles", part.mesh.triangleCount()}};
-  return writeFileIfChanged(outDir / (file + ".scene.json"), sceneFragmentJson(model, options),
-                            error) &&
-         writeFileIfChanged(outDir / (file + ".budgets.json"), budgets.dump(1) + "\n", error);
+  return writeFileIfChanged(outDir / (file + ".budgets.json"), budgets.dump(1) + "\n", error);
+}
+
+bool BuildContext::writeModel(Model& model, const std::string& file, FragmentOptions options,
+                              std::string& error) const {
+  finishModel(model);
+  if (options.gltf.empty()) options.gltf = "content:" + file + ".glb";
+  return writeModelAssets(model, outDir, file, error) &&
+         writeFileIfChanged(outDir / (file + ".scene.json"), sceneFragmentJson(model, options),
+                            error);
 }
 
 }  // namespace anatome::content

@@ -25,6 +25,12 @@ struct BuildContext {
                   std::string& error) const;
 };
 
+// Writes the meshes of a finished model as outDir/<file>.glb (one node per part under the
+// root) and outDir/<file>.budgets.json (each part's triangle budget and count, for the
+// content checks). False with `error` on failure.
+bool writeModelAssets(const Model& model, const std::filesystem::path& outDir,
+                      const std::string& file, std::string& error);
+
 // The three body models; part names are unique across all three.
 struct BodyModels {
   Model shared;  // root "Body", file body_shared

@@ -101,22 +101,8 @@ std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
 bool writeDetailModel(Model& model, const DetailSpec& spec, const BuildContext& context,
                       std::string& error) {
   finishModel(model);
-  GlbWriter writer;
-  std::map<std::string, int> materialIndex;
-  for (const MaterialDef& m : model.materials) {
-    glm::vec4 c = m.color;
-    c.a *= m.opacity;
-    materialIndex[m.key] = writer.addMaterial(m.name, c);
-  }
-  const int root = writer.addNode(model.rootName);
-  for (const Part& part : model.parts) {
-    const auto material = materialIndex.find(part.material);
-    const int mesh = writer.addMesh(part.name, part.mesh,
-                                    material != materialIndex.end() ? material->second : -1);
-    writer.addNode(part.name, mesh, root, part.origin);
-  }
-  if (!writer.write(context.outDir / (spec.file + ".glb"), error)) return false;
-  return writeFileIfChanged(context.outDir / (spec.file + ".scene.json"),
+  return writeModelAssets(model, context.outDir, spec.file, error) &&
+         writeFileIfChanged(context.outDir / (spec.file + ".scene.json"),
                             detailFragmentJson(model, spec), error);
 }
 
