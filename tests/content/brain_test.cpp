@@ -29,6 +29,7 @@
 #include "platform/scene.h"
 #include "scene/knowobjects.h"
 #include "support/fixture.h"
+#include "support/shared_scene.h"
 
 namespace anatome::test {
 namespace {
@@ -351,26 +352,11 @@ TEST(BrainAtlas, TheAtlasVolumeReadsAsLabelsInMniSpace) {
 
 const fs::path kScene = fs::path(ANATOME_SOURCE_DIR) / "tests/fixtures/brain.scene.json";
 
-class GeneratedDetail : public ::testing::Test {
+class GeneratedDetail : public SharedSceneTest<GeneratedDetail> {
+ public:
+  static fs::path sceneFile() { return kScene; }
+
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = std::make_unique<Runtime>();
-    registerAllComponentsForTests(*runtime_);
-    runtime_->setDeterministicLoads(true);
-    loaded_ = runtime_->loadSceneFile(kScene);
-    if (loaded_) runtime_->scene()->initialisePending();
-  }
-  static void TearDownTestSuite() { runtime_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(loaded_) << "could not load " << kScene;
-    ASSERT_TRUE(runtime_->log().lines().empty()) << runtime_->log().lines().front();
-  }
-  static Scene& scene() { return *runtime_->scene(); }
-  static GameObject& object(const std::string& name) {
-    GameObject* o = scene().findAny(name);
-    if (o == nullptr) throw std::runtime_error("no object " + name);
-    return *o;
-  }
   template <class Manager>
   static std::vector<std::string> pieceNames(const std::string& model) {
     std::vector<std::string> names;
@@ -378,9 +364,6 @@ class GeneratedDetail : public ::testing::Test {
       names.push_back(piece->name());
     return names;
   }
-
-  static inline std::unique_ptr<Runtime> runtime_;
-  static inline bool loaded_ = false;
 };
 
 TEST_F(GeneratedDetail, TheRegionRenderingHasOneNamedPartPerLabelInTheModeGroups) {

@@ -22,6 +22,7 @@
 #include "scene/child_active.h"
 #include "scene/knowobjects.h"
 #include "support/fixture.h"
+#include "support/shared_scene.h"
 
 namespace anatome::test {
 namespace {
@@ -44,32 +45,17 @@ int sentences(const std::string& text) {
   return count;
 }
 
-class ContentCheck : public ::testing::Test {
+class ContentCheck : public SharedSceneTest<ContentCheck> {
+ public:
+  static fs::path sceneFile() { return kScene; }
+
  protected:
-  static void SetUpTestSuite() {
-    runtime_ = std::make_unique<Runtime>();
-    registerAllComponentsForTests(*runtime_);
-    runtime_->setDeterministicLoads(true);
-    loaded_ = runtime_->loadSceneFile(kScene);
-    if (loaded_) runtime_->scene()->initialisePending();
-  }
-  static void TearDownTestSuite() { runtime_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(loaded_) << "could not load " << kScene;
-    ASSERT_TRUE(runtime_->log().lines().empty()) << runtime_->log().lines().front();
-  }
-
-  static Scene& scene() { return *runtime_->scene(); }
   static std::vector<knowobjects*> parts() {
     std::vector<knowobjects*> out;
     for (Component* c : scene().componentsOf(typeInfoOf<knowobjects>()))
       out.push_back(static_cast<knowobjects*>(c));
     return out;
   }
-
-  static inline std::unique_ptr<Runtime> runtime_;
-  static inline bool loaded_ = false;
 };
 
 TEST_F(ContentCheck, EveryPartIsCompleteAndUniquelyNamed) {
