@@ -229,12 +229,10 @@ void applyExtensions(SceneDocument& doc) {
   for (json& o : *objects)
     if (o.is_object() && o.contains("id") && o["id"].is_string() && !o.contains("extends"))
       byId.emplace(o["id"].get<std::string>(), &o);
-  json kept = json::array();
+  // Every extension is applied before any object moves, so that byId stays valid whether
+  // the extended object comes before or after the entry.
   for (json& o : *objects) {
-    if (!o.is_object() || !o.contains("extends")) {
-      kept.push_back(std::move(o));
-      continue;
-    }
+    if (!o.is_object() || !o.contains("extends")) continue;
     const std::string target = o["extends"].is_string() ? o["extends"].get<std::string>() : "";
     const std::string at = fmt::format("{}: extends \"{}\"", doc.file.string(), target);
     auto found = byId.find(target);
@@ -250,6 +248,9 @@ void applyExtensions(SceneDocument& doc) {
       for (json& c : *components) into.push_back(std::move(c));
     }
   }
+  json kept = json::array();
+  for (json& o : *objects)
+    if (!o.is_object() || !o.contains("extends")) kept.push_back(std::move(o));
   *objects = std::move(kept);
 }
 

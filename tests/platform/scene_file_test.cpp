@@ -244,6 +244,17 @@ TEST_F(SceneIncludes, AFragmentExtendsAnObjectOfAnotherFile) {
   EXPECT_TRUE(problems.empty()) << problems.front();
   // The object keeps its own component and gains the fragment's, after it.
   EXPECT_EQ(scene->findById("game")->components().size(), 2u);
+
+  // An extension listed after its object, in the same file, reaches it as well.
+  writeText(root / "after.json", R"({"objects": [
+    {"id": "menu", "name": "Menu", "components": [{"type": "childActive"}]},
+    {"extends": "menu", "components": [{"type": "childActive"}]}]})");
+  auto after = readSceneDocument(root / "after.json");
+  std::vector<std::string> afterProblems = after->problems;
+  auto afterScene = buildScene(*after, runtime, afterProblems);
+  ASSERT_TRUE(afterScene);
+  EXPECT_TRUE(afterProblems.empty()) << afterProblems.front();
+  EXPECT_EQ(afterScene->findById("menu")->components().size(), 2u);
 }
 
 TEST_F(SceneIncludes, BadIncludesAreReportedAndTheRestLoads) {
