@@ -23,7 +23,9 @@ Json presetFields(const ViewPreset& view) {
 
 }  // namespace
 
-ViewPreset frameModel(const Model& model, float yawDegrees) {
+namespace {
+
+Bounds modelBounds(const Model& model) {
   Bounds all;
   bool first = true;
   for (const Part& p : model.parts) {
@@ -39,7 +41,41 @@ ViewPreset frameModel(const Model& model, float yawDegrees) {
       all.max = glm::max(all.max, b.max);
     }
   }
-  return frameBounds(all, yawDegrees);
+  return all;
+}
+
+// The camera glides its centre to the root's position, so the root stands at the centre
+// of its pieces and the topmost positioned objects below it are written relative to it.
+void centreRoot(Json& objects, const std::string& rootId, const glm::vec3& centre) {
+  std::map<std::string, Json*> byId;
+  for (Json& o : objects) byId[o["id"].get<std::string>()] = &o;
+  const auto nearestPositioned = [&](const Json& o) -> std::string {
+    const Json* at = &o;
+    while (at->contains("parent")) {
+      const std::string id = (*at)["parent"].get<std::string>();
+      if (id == rootId) return id;
+      const auto up = byId.find(id);
+      if (up == byId.end()) return "";
+      if (up->second->contains("position")) return id;
+      at = up->second;
+    }
+    return "";
+  };
+  for (Json& o : objects) {
+    if (o["id"] == rootId) {
+      o["position"] = {tidy(centre.x, 1e-4f), tidy(centre.y, 1e-4f), tidy(centre.z, 1e-4f)};
+      continue;
+    }
+    if (!o.contains("position") || nearestPositioned(o) != rootId) continue;
+    Json& p = o["position"];
+    for (int i = 0; i < 3; ++i) p[i] = tidy(p[i].get<float>() - centre[i], 1e-4f);
+  }
+}
+
+}  // namespace
+
+ViewPreset frameModel(const Model& model, float yawDegrees) {
+  return frameBounds(modelBounds(model), yawDegrees);
 }
 
 std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
@@ -87,6 +123,7 @@ std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
         {Json{{"type", spec.pieceType}, {"fields", fields}},
          Json{{"type", "SmoothOrbitViewchanger"}, {"fields", presetFields(part.view)}}});
   }
+  centreRoot(doc["objects"], rootId, modelBounds(model).center());
   for (const DetailSpec::View& view : spec.extraViews)
     doc["objects"].push_back(
         {{"id", objectId(spec.idPrefix + "view_", view.name)},
