@@ -406,6 +406,28 @@ TEST_F(GeneratedDetail, TheTeethAreThirtyTwoNamedPiecesOfTheTeethManager) {
   EXPECT_EQ(object("TEETH_CUT").getComponent<script_teeth_cutmain>()->objeselected, "xyz");
 }
 
+// The whole-model view glides the camera's centre to the model root, so the root must
+// stand at the centre of its pieces.
+TEST_F(GeneratedDetail, EachDetailModelRootStandsAtTheCentreOfItsPieces) {
+  for (const char* model : {"TEETH_CUT", "CAVITY", "Vertibra"}) {
+    SCOPED_TRACE(model);
+    Vec3 low(1e9f), high(-1e9f);
+    std::function<void(const GameObject&)> cover = [&](const GameObject& o) {
+      if (o.mesh() != nullptr) {
+        const Bounds b = o.worldBounds();
+        low = glm::min(low, b.min);
+        high = glm::max(high, b.max);
+      }
+      for (const GameObject* child : o.children()) cover(*child);
+    };
+    const GameObject& root = object(model);
+    cover(root);
+    ASSERT_LT(low.x, high.x);
+    const Vec3 offset = root.position() - (low + high) * 0.5f;
+    EXPECT_LT(glm::length(offset), 0.01f) << "root " << glm::length(offset) << " m off centre";
+  }
+}
+
 TEST_F(GeneratedDetail, TheVertebraModelHasTheTwentySixPiecesInOrder) {
   std::vector<std::string> expected = {"C1 (atlas)", "C2 (axis)"};
   for (int i = 3; i <= 7; ++i) expected.push_back("C" + std::to_string(i));
