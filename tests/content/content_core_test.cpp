@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "body/shapes.h"
@@ -91,6 +92,85 @@ TEST(ContentCore, SweptTubesAndBodyShapesAreClosedAndOutward) {
   }
 }
 
+// Shapes combine in list order: what a cut takes away stays away from the shapes before it
+// only, a kept region trims what came before it, "mirror" adds the other side's copy and
+// "k" sets a shape's own blend width.
+TEST(ContentCore, ShapesCombineInListOrder) {
+  const auto build = [](const char* text) {
+    return cb::buildShape(cb::parseShapeSpec(nlohmann::json::parse(text), "test"));
+  };
+  const float cm = 0.01f;
+  const float hollow = sphereVolume(3 * cm) - sphereVolume(2 * cm);
+  struct Case {
+    const char* name;
+    const char* spec;
+    float expected;  // m^3
+  };
+  const Case cases[] = {
+      {"a cut hollows what came before it",
+       R"({"shapes": [{"e": [0, 100, 0], "r": [3, 3, 3]},
+                      {"cut": [0, 100, 0], "r": [2, 2, 2], "k": 0}], "cell": 0.12})",
+       hollow},
+      {"a solid after the cut fills the hollow again",
+       R"({"shapes": [{"e": [0, 100, 0], "r": [3, 3, 3]},
+                      {"cut": [0, 100, 0], "r": [2, 2, 2], "k": 0},
+                      {"e": [0, 100, 0], "r": [1, 1, 1], "k": 0}], "cell": 0.12})",
+       hollow + sphereVolume(1 * cm)},
+      {"a solid before the cut is taken away with it",
+       R"({"shapes": [{"e": [0, 100, 0], "r": [3, 3, 3]},
+                      {"e": [0, 100, 0], "r": [1, 1, 1], "k": 0},
+                      {"c": [[0, 100, 0], [0, 100, 0.01]], "r": 2, "sub": true, "k": 0}],
+           "cell": 0.12})",
+       hollow},
+      {"a kept ellipsoid trims the sphere to itself",
+       R"({"shapes": [{"e": [0, 100, 0], "r": [3, 3, 3]},
+                      {"keep": [0, 100, 0], "r": [1.5, 2, 1.5]}], "blend": 0, "cell": 0.12})",
+       sphereVolume(1 * cm) * 1.5f * 2.0f * 1.5f},
+      {"a mirrored shape adds the other side",
+       R"({"shapes": [{"e": [4, 100, 0], "r": [2, 2, 2], "mirror": true}],
+           "blend": 0, "cell": 0.12})",
+       2 * sphereVolume(2 * cm)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const cb::TriMesh mesh = build(c.spec);
+    EXPECT_TRUE(closedAndConsistent(mesh));
+    EXPECT_NEAR(volume(mesh), c.expected, 0.08f * c.expected);
+  }
+  // The mirrored copy is the other side's image.
+  const cb::TriMesh pair = build(
+      R"({"shapes": [{"e": [4, 100, 0], "r": [2, 1, 1], "rot": [0, 0, 30], "mirror": true}],
+          "blend": 0, "cell": 0.12})");
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (const auto& p : pair.positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  EXPECT_NEAR(lo.x, -hi.x, 0.002f);
+  EXPECT_NEAR(hi.x, 0.058f, 0.003f);
+  // ... turned the other way: each copy's highest point lies at the other's mirrored x.
+  glm::vec3 topRight(0.0f, -1e9f, 0.0f), topLeft(0.0f, -1e9f, 0.0f);
+  for (const auto& p : pair.positions) {
+    glm::vec3& top = p.x > 0.0f ? topRight : topLeft;
+    if (p.y > top.y) top = p;
+  }
+  EXPECT_NEAR(topLeft.x, -topRight.x, 0.002f);
+  EXPECT_GT(std::abs(topRight.x - 0.04f), 0.003f);
+  // A wide blend of a shape of its own joins two spheres that a narrow one leaves apart.
+  const auto joined = [&](float k) {
+    const std::string spec = R"({"cell": 0.1, "shapes": [{"e": [-2.2, 100, 0], "r": [2, 2, 2]},
+                                                     {"e": [2.2, 100, 0], "r": [2, 2, 2], "k": )" +
+                             std::to_string(k) + "}]}";
+    const cb::TriMesh mesh = build(spec.c_str());
+    // Joined means a surface vertex near the midplane.
+    for (const auto& p : mesh.positions)
+      if (std::abs(p.x) < 0.002f) return true;
+    return false;
+  };
+  EXPECT_FALSE(joined(0.1f));
+  EXPECT_TRUE(joined(2.0f));
+}
+
 TEST(ContentCore, ShapeSpecsRejectBadDataNamingThePart) {
   const char* bad[] = {
       R"({})",
@@ -99,6 +179,9 @@ TEST(ContentCore, ShapeSpecsRejectBadDataNamingThePart) {
       R"({"shapes": [{"e": [0, 0, 0], "r": [1, 0, 1]}]})",
       R"({"shapes": [{"t": [[0, 0, 0], [1, 1, 1]], "r": -1}]})",
       R"({"shapes": [{"c": [[0, 0, 0]], "r": 1}]})",
+      R"({"shapes": [{"e": [0, 0, 0], "r": [1, 1, 1], "k": -1}]})",
+      R"({"shapes": [{"e": [0, 0, 0], "r": [1, 1, 1]},
+                     {"keep": [0, 0, 0], "r": [1, 1, 1], "sub": true}]})",
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);

@@ -17,9 +17,11 @@ nlohmann::json readBodyDataFile(const std::filesystem::path& file);
 //   {"groups": [{"name", "parent", "model", "system", "active"}],
 //    "parts": [{"name", "model", "group", "system", "material", "budget", "pair",
 //               "desc", "shapes", "blend", "cell", "smooth"}]}
-// "model" is "shared" (default), "male" or "female". A part with "pair": true is given for
-// the body's right side and also built mirrored for the left: "{side}" in its name, group
-// and description becomes Right/Left (right/left in the description).
+// "shapes" and the meshing options are read by parseShapeSpec (body/shapes.h), which also
+// describes how the shapes combine. "model" is "shared" (default), "male" or "female". A
+// part with "pair": true is given for the body's right side and also built mirrored for the
+// left: "{side}" in its name, group and description becomes Right/Left (right/left in the
+// description).
 void addPartsFromData(BodyModels& body, const std::filesystem::path& file);
 
 Model& modelByKey(BodyModels& body, const std::string& key, const std::string& where);

@@ -100,10 +100,14 @@ struct ModelPrimitive {
   glm::vec3 size{0.0f};
   float rounding = 0.0f;
   glm::mat3 inverseRotation{1.0f};
+  bool subtract = false;
+  bool keep = false;   // intersects what came before
+  float blend = 0.0f;  // metres
   float distance(glm::vec3 p) const {
     switch (kind) {
       case Shape::Kind::Ellipsoid:
       case Shape::Kind::Cut:
+      case Shape::Kind::KeepEllipsoid:
         return sdf::ellipsoid(inverseRotation * (p - a), glm::vec3(0.0f), size);
       case Shape::Kind::Box:
       case Shape::Kind::Keep:
@@ -136,10 +140,10 @@ ShapeSpec parseShapeSpec(const nlohmann::json& spec, const std::string& where) {
       shape.points = {readVec3(s.contains("e") ? s["e"] : s["cut"], at)};
       shape.size = readVec3(s.at("r"), at);
     } else if (s.contains("keep")) {
-      // Only what lies inside this box is kept: cuts a sheet out of a shell.
-      shape.kind = Shape::Kind::Keep;
+      // Only what lies inside this box or ellipsoid is kept: cuts a sheet out of a shell.
+      shape.kind = s.contains("r") ? Shape::Kind::KeepEllipsoid : Shape::Kind::Keep;
       shape.points = {readVec3(s["keep"], at)};
-      shape.size = readVec3(s.at("h"), at);
+      shape.size = readVec3(s.contains("r") ? s["r"] : s.at("h"), at);
     } else if (s.contains("b")) {
       shape.kind = Shape::Kind::Box;
       shape.points = {readVec3(s["b"], at)};
@@ -161,19 +165,35 @@ ShapeSpec parseShapeSpec(const nlohmann::json& spec, const std::string& where) {
     } else {
       throw std::runtime_error(at + ": unknown shape (use e, c, b, t, cut or keep)");
     }
-    if (shape.kind == Shape::Kind::Ellipsoid || shape.kind == Shape::Kind::Cut ||
-        shape.kind == Shape::Kind::Box || shape.kind == Shape::Kind::Keep) {
+    const bool centred = shape.kind == Shape::Kind::Ellipsoid || shape.kind == Shape::Kind::Cut ||
+                         shape.kind == Shape::Kind::Box || shape.kind == Shape::Kind::Keep ||
+                         shape.kind == Shape::Kind::KeepEllipsoid;
+    if (centred) {
       for (int i = 0; i < 3; ++i)
         if (!(shape.size[i] > 0.0f)) throw std::runtime_error(at + ": sizes must be positive");
     }
     shape.rounding = shape.kind == Shape::Kind::Box ? shape.rounding : 0.0f;
-    if (s.contains("rot")) {
+    if (s.contains("rot") && centred) {
       // Encode the rotation as three extra points after the centre (columns of the matrix).
       shape.points.push_back(rotation[0]);
       shape.points.push_back(rotation[1]);
       shape.points.push_back(rotation[2]);
     }
+    shape.subtract = shape.kind == Shape::Kind::Cut || s.value("sub", false);
+    if (shape.subtract &&
+        (shape.kind == Shape::Kind::Keep || shape.kind == Shape::Kind::KeepEllipsoid))
+      throw std::runtime_error(at + ": a kept region cannot be taken away");
+    if (s.contains("k")) {
+      if (!s["k"].is_number() || s["k"].get<float>() < 0.0f)
+        throw std::runtime_error(at + ": \"k\" must be a blend width of 0 or more");
+      shape.blend = s["k"].get<float>();
+    }
     out.shapes.push_back(shape);
+    if (s.value("mirror", false)) {
+      ShapeSpec other;
+      other.shapes = {shape};
+      out.shapes.push_back(mirrored(std::move(other)).shapes.front());
+    }
   }
   return out;
 }
@@ -182,7 +202,8 @@ namespace {
 
 bool hasRotation(const Shape& s) {
   return (s.kind == Shape::Kind::Ellipsoid || s.kind == Shape::Kind::Cut ||
-          s.kind == Shape::Kind::Box) && s.points.size() == 4;
+          s.kind == Shape::Kind::Box || s.kind == Shape::Kind::Keep ||
+          s.kind == Shape::Kind::KeepEllipsoid) && s.points.size() == 4;
 }
 glm::mat3 rotationOf(const Shape& s) {
   return hasRotation(s) ? glm::mat3(s.points[1], s.points[2], s.points[3]) : glm::mat3(1.0f);
@@ -277,7 +298,9 @@ TriMesh buildShape(const ShapeSpec& spec) {
     }
     return mesh;
   }
-  std::vector<ModelPrimitive> solids, cuts, keeps;
+  // Solids, cuts and kept regions apply in list order to what the shapes before built.
+  std::vector<ModelPrimitive> solids;
+  bool anySolid = false;
   glm::vec3 lo(1e9f), hi(-1e9f);
   float thinnest = 1e9f;
   auto grow = [&](glm::vec3 centre, float reach) {
@@ -298,9 +321,14 @@ TriMesh buildShape(const ShapeSpec& spec) {
         p.b = toModel(at(ts[i + 1]));
         p.ra = radiusAt(s.radii, ts[i]) * kCm;
         p.rb = radiusAt(s.radii, ts[i + 1]) * kCm;
-        grow(p.a, p.ra);
-        grow(p.b, p.rb);
-        thinnest = std::min(thinnest, std::min(p.ra, p.rb));
+        p.subtract = s.subtract;
+        p.blend = (s.blend >= 0.0f ? s.blend : spec.blend * (s.subtract ? 0.5f : 1.0f)) * kCm;
+        if (!s.subtract) {
+          grow(p.a, p.ra);
+          grow(p.b, p.rb);
+          thinnest = std::min(thinnest, std::min(p.ra, p.rb));
+          anySolid = true;
+        }
         solids.push_back(p);
       }
       continue;
@@ -310,34 +338,41 @@ TriMesh buildShape(const ShapeSpec& spec) {
     p.size = s.size * kCm;
     p.rounding = s.rounding * kCm;
     p.inverseRotation = glm::transpose(kFlipZ * rotationOf(s) * kFlipZ);
+    p.subtract = s.subtract;
+    // A cut's edge is blended half as wide as a union, unless it says otherwise.
+    p.blend = (s.blend >= 0.0f ? s.blend : spec.blend * (s.subtract ? 0.5f : 1.0f)) * kCm;
     const float reach = glm::length(p.size);
-    if (s.kind == Shape::Kind::Cut) {
-      cuts.push_back(p);
-      continue;
+    p.keep = s.kind == Shape::Kind::Keep || s.kind == Shape::Kind::KeepEllipsoid;
+    if (p.keep) {
+      // Nothing of the shapes so far outside the kept region remains: sample only the overlap.
+      const glm::vec3 half = glm::abs(p.size);
+      const bool rotated = p.inverseRotation != glm::mat3(1.0f);
+      const glm::vec3 keepReach = rotated ? glm::vec3(glm::length(half)) : half;
+      lo = glm::max(lo, p.a - keepReach);
+      hi = glm::min(hi, p.a + keepReach);
+      if (glm::any(glm::lessThanEqual(hi, lo))) {
+        lo = glm::vec3(1e9f);
+        hi = glm::vec3(-1e9f);
+      }
+    } else if (!s.subtract) {
+      grow(p.a, reach);
+      thinnest = std::min(thinnest, std::min(p.size.x, std::min(p.size.y, p.size.z)));
+      anySolid = true;
     }
-    if (s.kind == Shape::Kind::Keep) {
-      keeps.push_back(p);
-      continue;
-    }
-    grow(p.a, reach);
-    thinnest = std::min(thinnest, std::min(p.size.x, std::min(p.size.y, p.size.z)));
     solids.push_back(p);
   }
-  if (solids.empty()) throw std::runtime_error("a shape needs at least one solid primitive");
-  const float blend = spec.blend * kCm;
+  if (!anySolid) throw std::runtime_error("a shape needs at least one solid primitive");
+  const float keepBlend = spec.blend * 0.5f * kCm;
   auto field = [&](glm::vec3 p) {
-    float d = solids[0].distance(p);
-    for (size_t i = 1; i < solids.size(); ++i) d = sdf::smoothUnion(d, solids[i].distance(p), blend);
-    for (const auto& c : cuts) d = sdf::smoothSubtract(d, c.distance(p), blend * 0.5f);
-    for (const auto& k : keeps) d = std::max(d, k.distance(p));
+    float d = 1e9f;
+    for (const auto& s : solids) {
+      const float di = s.distance(p);
+      // Kept regions: a smooth intersection rounds the sheet's cut edges.
+      if (s.keep) d = -sdf::smoothUnion(-d, -di, keepBlend);
+      else d = s.subtract ? sdf::smoothSubtract(d, di, s.blend) : sdf::smoothUnion(d, di, s.blend);
+    }
     return d;
   };
-  // Nothing outside a kept box can be surface: sample only the overlap.
-  for (const auto& k : keeps) {
-    const glm::vec3 half = glm::abs(k.size);
-    lo = glm::max(lo, k.a - half);
-    hi = glm::min(hi, k.a + half);
-  }
   if (glm::any(glm::lessThanEqual(hi, lo))) throw std::runtime_error("a kept box misses the shape");
   // Grid spacing: fine enough for the thinnest primitive, coarse enough to bound the work.
   const glm::vec3 extent = hi - lo;

@@ -17,13 +17,17 @@ glm::vec3 toModel(glm::vec3 cm);
 
 // One primitive of a part's shape, in data centimetres.
 struct Shape {
-  enum class Kind { Ellipsoid, Capsule, Box, Tube, Cut, Keep };
+  // Cut is an ellipsoid taken away; Keep a box (KeepEllipsoid an ellipsoid) outside which
+  // nothing is kept.
+  enum class Kind { Ellipsoid, Capsule, Box, Tube, Cut, Keep, KeepEllipsoid };
   Kind kind = Kind::Ellipsoid;
   std::vector<glm::vec3> points;  // centre; capsule ends; tube path; cut centre
   std::vector<float> radii;       // capsule/tube radii per point (one value: constant)
   glm::vec3 size{1.0f};           // ellipsoid radii; box and keep half size; cut radii
   float rounding = 0.0f;          // box rounding
   glm::vec3 flatten{1.0f};        // tube cross-section scale (x, y) e.g. flat ribs
+  bool subtract = false;          // taken away from what the shapes before it built
+  float blend = -1.0f;            // own blend width (cm); negative: the spec's
 };
 
 struct ShapeSpec {
@@ -35,6 +39,10 @@ struct ShapeSpec {
 };
 
 // Parses {"shapes": [...], "blend", "cell"}; throws std::runtime_error naming `where`.
+// Shapes combine in list order: a solid is blended onto what came before, a cut ("cut", or
+// any shape with "sub": true) takes itself away from it; "k" gives a shape its own blend
+// width and "mirror": true adds its copy on the other side (x -> -x). A "keep" box ("h" half
+// size) or ellipsoid ("r" radii) keeps only what of the shapes before it lies inside it.
 ShapeSpec parseShapeSpec(const nlohmann::json& spec, const std::string& where);
 
 // Mirrors the spec to the body's other side (x -> -x).

@@ -110,8 +110,9 @@ void addVertebrae(BodyModels& body, const json& table, std::vector<Pending>& out
   (void)body;
 }
 
-// Ribs: a flattened bony tube from the vertebra round the chest, then (for the true and
-// false ribs) the costal cartilage towards the sternum.
+// Ribs: a flattened bony tube from the vertebra round the chest to the costochondral junction,
+// then (for the true and false ribs) the costal cartilage rising from there to the sternum
+// or to the cartilage of the rib above, given as three more numbers of the row.
 void addRibs(const json& table, std::vector<Pending>& out) {
   const json& list = table.at("list");
   for (size_t i = 0; i < list.size(); ++i) {
@@ -131,6 +132,15 @@ void addRibs(const json& table, std::vector<Pending>& out) {
         {width, y - drop * 0.45f, (depthBack + front) * 0.5f},
         {width * 0.8f, y - drop * 0.8f, front - 2.5f},
         {endX, y - drop, front}};
+    if (r.size() >= 9) {
+      // The front end is the costochondral junction: bend round to it from the side, then
+      // run the cartilage up to where it joins.
+      const glm::vec3 side = path[3], junction = path[5];
+      path[4] = {(side.x + junction.x) * 0.5f + 0.25f * (side.x - junction.x),
+                 (side.y + junction.y) * 0.5f,
+                 (side.z + junction.z) * 0.5f + 0.3f * (junction.z - side.z)};
+      path.push_back({r.at(6).get<float>(), r.at(7).get<float>(), r.at(8).get<float>()});
+    }
     if (n >= 11) path.resize(4);  // floating ribs end at the side
     for (const std::string side : {"Right", "Left"}) {
       Pending p;
@@ -151,7 +161,7 @@ void addRibs(const json& table, std::vector<Pending>& out) {
       if (side == "Left")
         for (auto& q : tube.points) q.x = -q.x;
       const float thick = n == 1 ? 0.45f : 0.55f;
-      tube.radii = {0.5f, thick, thick, thick, thick * 0.9f, thick * 0.8f};
+      tube.radii = {0.5f, thick, thick, thick, thick * 0.9f, thick * 0.8f, thick * 0.72f};
       tube.radii.resize(tube.points.size());
       tube.flatten = glm::vec3(0.55f, 1.2f, 1.0f);
       p.spec.shapes = {tube};
