@@ -16,6 +16,15 @@ namespace anatome {
 
 namespace {
 
+// Opens `link` through the OS services; a link the scene left empty opens nothing.
+void openLink(Runtime& runtime, const std::string& link) {
+  if (link.empty()) {
+    runtime.log().write("no link is set for this button");
+    return;
+  }
+  runtime.os().openUrl(link);
+}
+
 const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 void tintNamed(const Scene& scene, const char* name, Color colour) {
@@ -81,7 +90,7 @@ bool Exitscript::checkPackageAppIsPresent(const std::string& package) {
 }
 
 // A link that does not open is not reported to the user; the OS services log why.
-void Exitscript::open(const std::string& link) { runtime().os().openUrl(link); }
+void Exitscript::open(const std::string& link) { openLink(runtime(), link); }
 
 void Exitscript::start_slidpan() {
   auto& info = componentOn<TTSDemoSceneManagerinfo>(audio1, "audio1");
@@ -105,6 +114,6 @@ void fb::describe(FieldVisitor& v) { v.field("profileLink", profileLink); }
 
 void fb::describeOps(Ops<fb>& ops) { ops.add("hidek", &fb::hidek); }
 
-void fb::hidek() { runtime().os().openUrl(profileLink); }
+void fb::hidek() { openLink(runtime(), profileLink); }
 
 }  // namespace anatome

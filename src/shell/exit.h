@@ -34,12 +34,12 @@ class Exitscript : public Component {
   GameObject* Gslide = nullptr;               // the slide panel
   GameObject* audio1 = nullptr;               // carries the slide layout's TTSDemoSceneManagerinfo
 
-  // The outbound links.
-  std::string moreAppsLink = "https://play.google.com/store/apps/developer?id=Anatome";
-  std::string rateLink = "https://play.google.com/store/apps/details?id=org.anatome.atlas";
-  std::string socialAppLink = "fb://page/100000000000000";  // the social application's form
-  std::string socialWebLink = "https://www.facebook.com/anatome.atlas";
-  std::string websiteLink = "https://anatome.org";
+  // The outbound links, set by the scene; an empty one opens nothing (logged).
+  std::string moreAppsLink;
+  std::string rateLink;
+  std::string socialAppLink;  // the social application's form
+  std::string socialWebLink;
+  std::string websiteLink;
 
   void tick() override;
   void describe(FieldVisitor& v) override;
@@ -70,7 +70,7 @@ class fb : public Component {
  public:
   static constexpr const char* kTypeName = "fb";
 
-  std::string profileLink = "https://www.facebook.com/anatome.atlas.profile";
+  std::string profileLink;  // set by the scene; empty opens nothing (logged)
 
   void describe(FieldVisitor& v) override;
   static void describeOps(Ops<fb>& ops);

@@ -76,8 +76,14 @@ std::string exitScene() {
                        component("Exitscript", {{"g", "exitpanel"},
                                                 {"animation_Panel_exit", "animctl"},
                                                 {"Gslide", "slidepanel"},
-                                                {"audio1", "slideinfo"}}),
-                       component("Exit"), component("fb")}}});
+                                                {"audio1", "slideinfo"},
+                                                {"moreAppsLink", "https://example.org/apps"},
+                                                {"rateLink", "https://example.org/rate"},
+                                                {"socialAppLink", "social://page/1"},
+                                                {"socialWebLink", "https://example.org/social"},
+                                                {"websiteLink", "https://example.org"}}),
+                       component("Exit"),
+                       component("fb", {{"profileLink", "https://example.org/profile"}})}}});
   return scene.dump();
 }
 
@@ -175,6 +181,14 @@ TEST_F(ExitTest, LinksOpenThroughTheOsAndTheSocialPageFollowsTheInstalledApp) {
   os_->setOpenUrlResult(false);
   call(exit(), "visitus");
   EXPECT_FALSE(object("ExitPanel").activeSelf());
+
+  // A link the scene left empty opens nothing and says so.
+  os_->clear();
+  os_->setOpenUrlResult(true);
+  exit().rateLink.clear();
+  call(exit(), "RATEapp");
+  EXPECT_TRUE(os_->openedUrls().empty());
+  EXPECT_TRUE(logHas("no link is set for this button"));
 }
 
 TEST_F(ExitTest, TheSlidePanelOpensWithEverySpeechToggleOff) {
