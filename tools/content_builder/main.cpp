@@ -16,6 +16,8 @@
 #include "core/generator.h"
 #include "detail/detail_models.h"
 #include "figure/figure.h"
+#include "scene/anatomy_game.h"
+#include "scene/search_list.h"
 
 namespace anatome::content {
 namespace {
@@ -38,7 +40,8 @@ constexpr BodyContributorEntry kBodyContributors[] = {
 bool buildBody(const BuildContext& context, std::string& error) {
   BodyModels body = makeBodyModels();
   for (const auto& contributor : kBodyContributors) contributor.run(body, context);
-  return writeBodyModels(body, context, error);
+  return writeBodyModels(body, context, error) && writeAnatomyGame(body, context, error) &&
+         writeSearchList(body, context, error);
 }
 
 // Standalone generators; each writes its own files.

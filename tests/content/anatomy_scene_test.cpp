@@ -1,0 +1,174 @@
+// The core of the default anatomy scene (scenes/anatomy.json with the generated content):
+// it loads without a scene problem, the objects other components look up by name carry
+// their components, the selection list holds every part, the model turns by itself until
+// touched, and selecting the heart fills the information panel and styles the commands.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/script_runner.h"
+#include "camera/smooth_orbit_cam.h"
+#include "platform/graphic.h"
+#include "platform/object.h"
+#include "platform/rect_transform.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/text.h"
+#include "scene/kmain.h"
+#include "scene/knowobjects.h"
+#include "support/fixture.h"
+
+namespace anatome::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScene = fs::path(ANATOME_SOURCE_DIR) / "scenes/anatomy.json";
+const std::string kBold = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf";
+
+class AnatomyScene : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(runtime.loadSceneFile(kScene));
+    loadLog = runtime.log().lines();
+    run(R"([{"frames": 2}])");
+  }
+
+  void run(const std::string& steps) {
+    const std::string failed = ScriptRunner(runtime, 1.0 / 60.0, tempFolder("anatomy-scene"))
+                                   .run(nlohmann::json::parse(steps));
+    ASSERT_EQ(failed, "");
+  }
+
+  GameObject& any(const std::string& name) {
+    GameObject* o = scene().findAny(name);
+    if (o == nullptr) throw std::runtime_error("no object " + name);
+    return *o;
+  }
+  kmain& game() { return *object("Game").getComponent<kmain>(); }
+  Text& textOf(const std::string& name) { return *any(name).getComponent<Text>(); }
+
+  std::vector<std::string> loadLog;  // what loading the scene wrote
+};
+
+TEST_F(AnatomyScene, LoadsWithoutProblemsAndEveryLookedUpObjectHasItsComponents) {
+  for (const std::string& line : loadLog) ADD_FAILURE() << line;
+  for (const std::string& line : runtime.log().lines())
+    if (line.find("Scene error") != std::string::npos) ADD_FAILURE() << line;
+
+  struct Expected {
+    const char* name;
+    std::vector<const char*> components;
+  };
+  const Expected table[] = {
+      {"Game", {"kmain", "mainscript"}},
+      {"CameraSystem", {"SmoothOrbitCam", "touchman"}},
+      {"Main Camera", {"Camera"}},
+      {"transform_skeletontarget", {}},
+      {"G_isolet", {"SmoothOrbitViewchanger12"}},
+      {"Canvas", {"Canvas", "Animation_scr", "TTSDemoSceneManager", "tts_forscroll"}},
+      {"TopBar", {"RectTransform"}},
+      {"sidemenu_list", {"RectTransform"}},
+      {"SideMenuInOut", {"Animator", "viewpanhide"}},
+      {"popup menu", {"Animator"}},
+      {"infopananimation", {"conhide", "Animator", "CanvasGroup"}},
+      {"Img_info", {"conhide", "Image"}},
+      {"Img_Views", {"viewpanhide", "Image"}},
+      {"Objectname", {"Text"}},
+      {"Parentname", {"Text"}},
+      {"Content", {"Text", "textsisefixinfo"}},
+      {"Audioicon", {"Image"}},
+      {"audio_obj", {"Image", "audio"}},
+      {"whiteLabel", {}},
+      {"Img_Audio", {"rotatechk"}},
+      {"titalText", {"Text"}},
+      {"Textinfo", {"Text"}},
+      {"infotext", {"Text"}},
+      {"BRAIN_FBX", {}},
+      {"GameObject", {}},
+      {"LeftArm", {"knowobjects"}},
+      {"Heart", {"knowobjects"}},
+  };
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    GameObject* o = scene().findAny(e.name);
+    ASSERT_NE(o, nullptr);
+    for (const char* type : e.components) EXPECT_NE(o->getComponent(type), nullptr) << type;
+  }
+  // Existence-only look-ups that must fail at start, or the panels refuse to open.
+  EXPECT_EQ(scene().find("whiteLabel"), nullptr);
+  // The single-selection scheme's Escape handler would quit past the exit panel.
+  EXPECT_FALSE(any("Game").getComponent("mainscript")->enabled());
+  // Each command caption is the Text on the button the selection controller styles.
+  for (const char* caption : {"X-ray", "X-ray Others", "Hide", "Hide Others", "Isolate"})
+    EXPECT_NE(any(caption).getComponent("Button"), nullptr) << caption;
+}
+
+TEST_F(AnatomyScene, TheSelectionListHoldsEveryPartOnceAndTheGroupsAreMembersOfIt) {
+  std::set<const GameObject*> parts;
+  for (Component* c : scene().componentsOf(typeInfoOf<knowobjects>()))
+    parts.insert(&c->gameObject());
+  const std::vector<GameObject*>& brain = game().Brain;
+  const std::set<const GameObject*> listed(brain.begin(), brain.end());
+  EXPECT_EQ(listed.size(), brain.size()) << "a part is listed twice";
+  EXPECT_EQ(listed, parts);
+  for (const auto* group : {&game().Group1, &game().Group2}) {
+    EXPECT_FALSE(group->empty());
+    for (GameObject* member : *group) EXPECT_TRUE(listed.count(member)) << member->name();
+  }
+  for (GameObject* member : game().Group1)
+    for (GameObject* other : game().Group2) EXPECT_NE(member, other);
+}
+
+TEST_F(AnatomyScene, TheModelTurnsByItselfPastAFullCircleUntilTheFirstTouch) {
+  auto& orbit = *object("CameraSystem").getComponent<SmoothOrbitCam>();
+  const auto yaw = [this] { return object("CameraSystem").eulerAngles().y; };
+  EXPECT_TRUE(orbit.enableAutomaticOrbiting);
+  // Unlimited yaw: the turn does not stop at a full circle.
+  run(R"([{"wait": 30}])");
+  const float turned = yaw();
+  run(R"([{"frames": 30}])");
+  EXPECT_NE(yaw(), turned);
+
+  // The first touch ends it; the view then comes to rest.
+  run(R"([{"touch": "began", "x": 40, "y": 700}, {"frames": 1},
+          {"touch": "ended", "x": 40, "y": 700}, {"wait": 6}])");
+  EXPECT_FALSE(orbit.enableAutomaticOrbiting);
+  const float rest = yaw();
+  run(R"([{"frames": 30}])");
+  EXPECT_NEAR(yaw(), rest, 0.01f);
+}
+
+TEST_F(AnatomyScene, SelectingTheHeartFillsTheInformationPanelAndTheCommandsShowTheirState) {
+  GameObject& heart = object("Heart");
+  const auto& record = *heart.getComponent<knowobjects>();
+  run(R"([{"call": "Heart", "component": "knowobjects", "op": "backclick"}, {"frames": 2}])");
+
+  EXPECT_TRUE(game().selectedobj);
+  EXPECT_EQ(game().objectname, "Heart");
+  EXPECT_EQ(textOf("Objectname").text, "Heart");
+  EXPECT_EQ(textOf("Content").text, record.objectinfo.at(0));
+  EXPECT_EQ(textOf("Parentname").text, record.parentobject->name());
+  ASSERT_NE(heart.renderer()->material(), nullptr);
+  EXPECT_TRUE(heart.renderer()->hasInstance());
+  EXPECT_EQ(heart.renderer()->material()->id, "body_select");
+  // The information button shows with a selection; the description box fits its text.
+  EXPECT_TRUE(any("Img_info").activeInHierarchy());
+  EXPECT_GT(any("Content").getComponent<RectTransform>()->sizeDelta.y, 60.0f);
+
+  // X-ray Others through its button: the caption takes the applied look.
+  run(R"([{"click": "X-ray Others"}, {"frames": 1}])");
+  const Text& caption = textOf("X-ray Others");
+  EXPECT_EQ(caption.font, kBold);
+  EXPECT_EQ(caption.drawColor(), Color(0.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(object("Liver").getComponent<knowobjects>()->knmaterial, kCodeXray);
+  EXPECT_EQ(record.knmaterial, kCodeNormal);
+}
+
+}  // namespace
+}  // namespace anatome::test
