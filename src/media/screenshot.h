@@ -15,11 +15,11 @@ namespace anatome {
 
 class OsServices;
 
-// Store pages named in the share texts: this application's and its sibling's.
-inline constexpr const char* kVelmoraStoreLink =
-    "https://play.google.com/store/apps/details?id=com.velmora.anatomy";
-inline constexpr const char* kTarveloStoreLink =
-    "https://play.google.com/store/apps/details?id=com.tarvelo.anatomy";
+// What the share texts give as the store page of this application and of its sibling.
+// Neither has a store release, so the texts say so rather than name a page that does not
+// exist.
+inline constexpr const char* kVelmoraStoreLink = "(no app store release yet)";
+inline constexpr const char* kTarveloStoreLink = "(no app store release yet)";
 
 // The screenshot's file name for a local time: "yyyy-MM-dd-HHmmss.png".
 std::string screenshotFileName(const std::tm& local);
