@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/app_options.h"
 #include "app/component_registry.h"
+#include "app/run_stats.h"
 #include "app/script_runner.h"
 #include "app/state_dump.h"
 #include "platform/desktop_os_services.h"
@@ -20,7 +22,7 @@
 #include "render/window.h"
 
 #ifndef ANATOME_DEFAULT_SCENE
-#define ANATOME_DEFAULT_SCENE "scenes/anatomy.json"
+#define ANATOME_DEFAULT_SCENE "scenes/loading.json"
 #endif
 
 namespace anatome {
@@ -104,6 +106,34 @@ void runInteractive(Runtime& runtime, int frames) {
   }
 }
 
+// A stats run without a script or a frame count goes on until the interactive scene has
+// run this many frames: a loading screen hands over only after its fixed wait, so the
+// usual 60 frames would measure the loading screen alone.
+constexpr int kStatsFrames = 120;
+// How long, in scene time, such a run waits for the start scene to hand over.
+constexpr double kHandOverWaitSeconds = 5.0;
+
+void runForStats(Runtime& runtime, ScriptRunner& runner, const RunStats& stats, double dt) {
+  const double waitUntil = runtime.time().time + kHandOverWaitSeconds;
+  // A cap in frames as well, should no frame ever reach the present phase.
+  const long cap = runtime.time().frameCount +
+                   static_cast<long>(std::ceil(kHandOverWaitSeconds / dt)) + 2 * kStatsFrames;
+  while (!runtime.quitRequested() && runtime.time().frameCount < cap) {
+    const bool waiting = !stats.handedOver() && runtime.time().time < waitUntil;
+    if (!waiting && stats.framesSinceInteractive() >= kStatsFrames) break;
+    runner.advance(1);
+  }
+}
+
+// Takes the stats stage off the runtime before the stats go away.
+struct StatsStage {
+  Runtime& runtime;
+  std::unique_ptr<RunStats> stats;
+  ~StatsStage() {
+    if (stats) runtime.removeStage(stats.get());
+  }
+};
+
 }  // namespace
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -150,6 +180,12 @@ int runApp(const AppOptions& options) {
 
   Display display;
   openDisplay(runtime, options, display);
+  // Added after the renderer's stage so that its present phase closes the frame.
+  StatsStage statsStage{runtime, nullptr};
+  if (!options.stats.empty())
+    statsStage.stats = std::make_unique<RunStats>(options.startTime, !display.windowed());
+  RunStats* stats = statsStage.stats.get();
+  if (stats) runtime.addStage(stats);
   const bool windowed = display.windowed();
   // Real speech follows the wall clock; headless runs keep the silent speaker so that a
   // script replays to the bit.
@@ -161,6 +197,7 @@ int runApp(const AppOptions& options) {
     fail("cannot load the scene " + scene.string());
     return 1;
   }
+  if (stats) stats->setStartScene(scene);
 
   ScriptRunner runner(runtime, options.dt, options.outFolder);
   int code = 0;
@@ -175,6 +212,8 @@ int runApp(const AppOptions& options) {
     runInteractive(runtime, options.frames);
   } else if (options.frames > 0) {
     runner.advance(options.frames);
+  } else if (!script && stats && options.frames < 0) {
+    runForStats(runtime, runner, *stats, options.dt);
   } else if (!script) {
     runner.advance(60);
   }
@@ -183,6 +222,13 @@ int runApp(const AppOptions& options) {
   if (!options.dump.empty()) {
     std::string error;
     if (!writeDump(runtime, options.dump, error)) {
+      fail(error);
+      return code ? code : 4;
+    }
+  }
+  if (stats) {
+    std::string error;
+    if (!stats->write(options.stats, error)) {
       fail(error);
       return code ? code : 4;
     }

@@ -1,6 +1,7 @@
 // The command line of `anatome` and the run it describes.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@ struct AppOptions {
   bool noRender = false;
   std::filesystem::path script;
   std::filesystem::path dump;
+  std::filesystem::path stats;  // empty: no stats file
   std::filesystem::path outFolder = ".";
   std::filesystem::path dataFolder;  // empty: the user's data folder
   int frames = -1;                   // -1: until the script ends (headless) or quit (window)
@@ -20,6 +22,8 @@ struct AppOptions {
   bool quiet = false;
   int width = 720;  // headless screen size in pixels
   int height = 1280;
+  // When the program started: the origin of the stats' first_interactive_ms.
+  std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
 };
 
 // Parses "WxH" (for example "1280x720"); false when it is not two whole numbers from 1

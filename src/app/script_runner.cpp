@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "app/state_dump.h"
@@ -13,6 +14,7 @@
 #include "platform/field_json.h"
 #include "platform/frame_capture.h"
 #include "platform/input_field.h"
+#include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "platform/runtime.h"
 
@@ -217,13 +219,63 @@ GameObject& ScriptRunner::namedObject(const std::string& name) const {
 
 Vec2 ScriptRunner::screenPointOf(const std::string& name, bool widget) const {
   GameObject& object = namedObject(name);
-  if (object.getComponent<RectTransform>() != nullptr) return layoutRectOf(object).center();
+  const Vec2 screen = runtime_.screenSize();
+  // A finger cannot touch what lies off the screen (a row scrolled out of view, a panel
+  // slid away); the tap would land on whatever is at the edge instead.
+  auto onScreen = [&](Vec2 point) {
+    if (point.x < 0.0f || point.y < 0.0f || point.x > screen.x || point.y > screen.y)
+      throw StepError(fmt::format("\"{}\" lies off the screen (at {:.0f}, {:.0f} on {:.0f}x{:.0f})",
+                                  name, point.x, point.y, screen.x, screen.y));
+    return point;
+  };
+  if (object.getComponent<RectTransform>() != nullptr)
+    return onScreen(layoutRectOf(object).center());
   if (widget) throw StepError("\"" + name + "\" is not an interface element");
   const Camera* camera = Camera::main(*runtime_.scene());
   if (camera == nullptr) throw StepError("no main camera to tap \"" + name + "\" through");
-  const Vec3 p = camera->worldToScreenPoint(object.worldBounds().center());
+  const Bounds bounds = object.worldBounds();
+  const Vec3 p = camera->worldToScreenPoint(bounds.center());
   if (p.z <= 0.0f) throw StepError("\"" + name + "\" is behind the main camera");
-  return Vec2(p.x, p.y);
+  return onScreen(visiblePointOf(object, *camera, bounds, Vec2(p.x, p.y)));
+}
+
+// Where the object shows: its bounds' centre when the ray through it hits the object first,
+// else the point nearest the centre, on a grid over the bounds seen from the camera, where
+// it does. A finger taps what it sees, not what lies behind something in front. An object
+// seen nowhere (or without a collider) is tapped at the centre all the same.
+Vec2 ScriptRunner::visiblePointOf(GameObject& object, const Camera& camera, const Bounds& bounds,
+                                  Vec2 centre) const {
+  if (object.collider() == nullptr) return centre;
+  Physics& physics = runtime_.physics();
+  auto hitsObject = [&](Vec2 point) {
+    RaycastHit hit;
+    return physics.raycast(camera.screenPointToRay(point), hit) && hit.object == &object;
+  };
+  if (hitsObject(centre)) return centre;
+  Vec2 low(kInfinity), high(-kInfinity);
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 world((corner & 1) ? bounds.max.x : bounds.min.x,
+                     (corner & 2) ? bounds.max.y : bounds.min.y,
+                     (corner & 4) ? bounds.max.z : bounds.min.z);
+    const Vec3 s = camera.worldToScreenPoint(world);
+    if (s.z <= 0.0f) continue;
+    low = glm::min(low, Vec2(s.x, s.y));
+    high = glm::max(high, Vec2(s.x, s.y));
+  }
+  if (low.x > high.x) return centre;
+  const Vec2 screen = runtime_.screenSize();
+  low = glm::clamp(low, Vec2(0.0f), screen);
+  high = glm::clamp(high, Vec2(0.0f), screen);
+  constexpr int kSteps = 24;
+  std::optional<Vec2> best;
+  for (int i = 0; i <= kSteps; ++i) {
+    for (int j = 0; j <= kSteps; ++j) {
+      const Vec2 point = low + (high - low) * Vec2(i, j) / static_cast<float>(kSteps);
+      if (best && glm::distance(point, centre) >= glm::distance(*best, centre)) continue;
+      if (hitsObject(point)) best = point;
+    }
+  }
+  return best.value_or(centre);
 }
 
 void ScriptRunner::tapAt(Vec2 point) {

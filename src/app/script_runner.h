@@ -14,6 +14,8 @@ namespace anatome {
 
 class Runtime;
 class GameObject;
+class Camera;
+struct Bounds;
 
 struct ScriptFile {
   std::filesystem::path file;
@@ -43,9 +45,11 @@ class ScriptRunner {
   // Writes the current frame as a PNG; fails without a renderer.
   void screenshotStep(const nlohmann::json& step);
   GameObject& namedObject(const std::string& name) const;
-  // Where a tap on `name` lands: its rectangle's centre, or its bounds' centre seen from
-  // the main camera.
+  // Where a tap on `name` lands: its rectangle's centre, or where the scene object shows
+  // from the main camera (its bounds' centre unless something covers it there).
   Vec2 screenPointOf(const std::string& name, bool widget) const;
+  Vec2 visiblePointOf(GameObject& object, const Camera& camera, const Bounds& bounds,
+                      Vec2 centre) const;
   void tapAt(Vec2 point);
   std::filesystem::path outPath(const nlohmann::json& value) const;
 
