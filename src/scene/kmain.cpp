@@ -1,6 +1,7 @@
 #include "scene/kmain.h"
 
 #include "camera/smooth_orbit_viewchanger.h"
+#include "content/languages.h"
 #include "media/speech_controllers.h"
 #include "platform/camera.h"
 #include "platform/graphic.h"
@@ -108,16 +109,26 @@ const std::vector<GameObject*>& kmain::groupOfSelection() const {
   return none;
 }
 
+// The Hindi captions are stored in the byte layout of the legacy Hindi font and read only
+// in it, so a caption that shows that font keeps it; the others take `font`.
+std::string kmain::captionFont(const Text& label, const std::string& font) const {
+  const maltylanguage* languages = maltylanguage::get_mlanguage(runtime());
+  if (languages != nullptr && !languages->hindikruti.empty() &&
+      label.font == languages->hindikruti)
+    return label.font;
+  return font;
+}
+
 void kmain::styleApplied(GameObject* holder, const char* what) {
   Text& label = textOn(holder, what);
   label.color = colorsele;
-  label.font = fontsele;
+  label.font = captionFont(label, fontsele);
 }
 
 void kmain::stylePlain(GameObject* holder, const char* what) {
   Text& label = textOn(holder, what);
   label.color = colordesele;
-  label.font = fontdesele;
+  label.font = captionFont(label, fontdesele);
 }
 
 void kmain::plainCommandLabels() {

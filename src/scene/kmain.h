@@ -101,6 +101,7 @@ class kmain : public Component {
   void recordGroup();
 
   void hideWithMaterial(GameObject& part);
+  std::string captionFont(const Text& label, const std::string& font) const;
   void styleApplied(GameObject* holder, const char* what);
   void stylePlain(GameObject* holder, const char* what);
   void plainCommandLabels();

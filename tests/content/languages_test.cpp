@@ -148,6 +148,21 @@ TEST_F(LanguagesTest, EnglishAfterHindiRestoresTheCaptionsAndTheFonts) {
   EXPECT_EQ(text("Content").font, "en.ttf");
 }
 
+// The selection controller restyles the command captions on every selection and reset;
+// the Hindi captions must keep the one font they read in.
+TEST_F(LanguagesTest, TheHindiCaptionsKeepTheirFontThroughResets) {
+  game().fadeimg = &object("CapXray");
+  game().hideimg = &object("CapHide");
+  game().fadeotheropimg = &object("CapXrayOthers");
+  game().hideotheropimg = &object("CapHideOthers");
+  languages().SetLanguage(1);
+  game().refresh();
+  for (int j = 0; j < kCaptionCount; ++j) EXPECT_EQ(caption(j).font, "kruti.ttf") << j;
+  languages().SetLanguage(2);
+  game().refresh();
+  for (int j = 0; j < kCaptionCount; ++j) EXPECT_EQ(caption(j).font, game().fontdesele) << j;
+}
+
 TEST_F(LanguagesTest, AnIdOutsideTheTableChangesNothing) {
   languages().SetLanguage(2);
   for (int id : {-1, 6, 100}) {
