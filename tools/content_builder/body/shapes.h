@@ -27,7 +27,7 @@ struct Shape {
   float rounding = 0.0f;          // box rounding
   glm::vec3 flatten{1.0f};        // tube cross-section scale (x, y) e.g. flat ribs
   bool subtract = false;          // taken away from what the shapes before it built
-  float blend = -1.0f;            // own blend width (cm); negative: the spec's
+  float blend = -1.0f;            // own blend width (cm); negative: the part's
 };
 
 struct ShapeSpec {
@@ -45,7 +45,7 @@ struct ShapeSpec {
 // size) or ellipsoid ("r" radii) keeps only what of the shapes before it lies inside it.
 ShapeSpec parseShapeSpec(const nlohmann::json& spec, const std::string& where);
 
-// Mirrors the spec to the body's other side (x -> -x).
+// Mirrors the shape description to the body's other side (x -> -x).
 ShapeSpec mirrored(ShapeSpec spec);
 
 // Builds the mesh in model space. Tubes alone are swept; anything else is meshed from the
