@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "scene/kmain.h"
 #include "scene/knowobjects.h"
+#include "platform/camera.h"
 #include "support/fixture.h"
 
 namespace anatome::test {
@@ -123,6 +124,18 @@ TEST_F(AnatomyScene, TheSelectionListHoldsEveryPartOnceAndTheGroupsAreMembersOfI
   }
   for (GameObject* member : game().Group1)
     for (GameObject* other : game().Group2) EXPECT_NE(member, other);
+}
+
+// The body faces the viewer at start as a person does: its right side on the viewer's
+// left, the heart right of the middle and the liver left of it.
+TEST_F(AnatomyScene, TheBodyFacesTheViewerWithItsRightSideOnTheViewersLeft) {
+  const Camera& camera = *object("Main Camera").getComponent<Camera>();
+  const auto screenX = [&](const std::string& name) {
+    return camera.worldToScreenPoint(any(name).worldBounds().center()).x;
+  };
+  EXPECT_LT(screenX("Right Humerus"), screenX("Left Humerus"));
+  EXPECT_LT(screenX("Liver"), screenX("Heart"));
+  EXPECT_LT(screenX("Right Kidney"), screenX("Left Kidney"));
 }
 
 TEST_F(AnatomyScene, TheModelTurnsByItselfPastAFullCircleUntilTheFirstTouch) {

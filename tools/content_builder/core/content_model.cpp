@@ -44,9 +44,12 @@ ViewPreset frameBounds(const Bounds& bounds, float yawDegrees) {
   return view;
 }
 
+glm::vec3 modelToScene(const glm::vec3& p) { return {-p.x, p.y, p.z}; }
+
 void finishModel(Model& model) {
   parallelFor(model.parts.size(), [&](size_t i) {
     Part& part = model.parts[i];
+    mirrorX(part.mesh);
     finishMesh(part.mesh, part.triangleBudget);
     const Bounds bounds = meshBounds(part.mesh);
     part.origin = bounds.center();

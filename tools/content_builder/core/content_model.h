@@ -80,4 +80,11 @@ void finishModel(Model& model);
 // A view preset that frames `bounds` (model space) from the front, `yawDegrees` about +y.
 ViewPreset frameBounds(const Bounds& bounds, float yawDegrees = 0.0f);
 
+// Model space holds the body as the data describe it: its right side at +x, its front
+// towards -z, where the scene's camera stands. That camera has +x on its right, so the
+// scene takes the mirror image (right side at -x) for the body to face the viewer as a
+// person does, heart on the viewer's right. finishModel mirrors the meshes; a generator
+// that places a scene object from model-space coordinates passes them through here.
+glm::vec3 modelToScene(const glm::vec3& p);
+
 }  // namespace anatome::content

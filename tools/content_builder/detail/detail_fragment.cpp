@@ -124,14 +124,15 @@ std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
          Json{{"type", "SmoothOrbitViewchanger"}, {"fields", presetFields(part.view)}}});
   }
   centreRoot(doc["objects"], rootId, modelBounds(model).center());
-  for (const DetailSpec::View& view : spec.extraViews)
+  for (const DetailSpec::View& view : spec.extraViews) {
+    const glm::vec3 at = modelToScene(view.position);
     doc["objects"].push_back(
         {{"id", objectId(spec.idPrefix + "view_", view.name)},
          {"name", view.name},
-         {"position", {tidy(view.position.x, 1e-4f), tidy(view.position.y, 1e-4f),
-                       tidy(view.position.z, 1e-4f)}},
+         {"position", {tidy(at.x, 1e-4f), tidy(at.y, 1e-4f), tidy(at.z, 1e-4f)}},
          {"components", Json::array({Json{{"type", "SmoothOrbitViewchanger"},
                                           {"fields", presetFields(view.preset)}}})}});
+  }
   return doc.dump(1, ' ') + "\n";
 }
 
