@@ -38,7 +38,7 @@ struct Part {
   std::string system;       // body system, e.g. "Skeletal", for checks and statistics
   std::string material;     // MaterialDef key
   std::string description;  // two to four sentences
-  TriMesh mesh;             // in model space (metres, +y up, front at -z, right at +x, origin at feet)
+  TriMesh mesh;             // model space: metres, +y up, front -z, right +x, feet at 0
   size_t triangleBudget = 4000;
   bool selectable = true;   // false for decorative pieces without a part record
   // Filled in by finishModel: the object's position (mesh centre) and the mesh moved
