@@ -177,8 +177,9 @@ TEST(SpeechVoice, MapsLocalesToEspeakVoices) {
 TEST(ThreadedSpeech, SpeaksQueuedTextsInOrder) {
   Speaker s;
   s.speech.initSpeech("en-US");
+  // The fake engine may speak all four before the next line runs, so being busy is checked
+  // only where the output holds an utterance (the halt tests).
   for (const char* text : {"Femur", "Tibia", "Fibula", "Patella"}) s.speech.queueSpeech(text);
-  EXPECT_TRUE(s.speech.isSpeaking());
   ASSERT_TRUE(s.speech.waitUntilIdle(kPatience));
   EXPECT_FALSE(s.speech.isSpeaking());
   EXPECT_EQ(s.said(), (Lines{"Femur", "Tibia", "Fibula", "Patella"}));
