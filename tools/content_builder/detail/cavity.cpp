@@ -84,15 +84,6 @@ Box pieceBox(int piece) {
   }
 }
 
-MaterialDef plain(const std::string& key, const std::string& name, glm::vec4 color) {
-  MaterialDef m;
-  m.key = key;
-  m.name = name;
-  m.color = color;
-  m.withXray = false;
-  return m;
-}
-
 }  // namespace
 
 bool buildCavity(const BuildContext& context, std::string& error) {
@@ -106,8 +97,8 @@ bool buildCavity(const BuildContext& context, std::string& error) {
   Model model;
   model.name = "cavity";
   model.rootName = "CAVITY";
-  model.addMaterial(plain("cavity", "Cavity", {0.86f, 0.62f, 0.58f, 1.0f}));
-  model.addMaterial(plain("cavity_selected", "Cavity selected", {0.35f, 0.72f, 1.0f, 1.0f}));
+  model.addMaterial(plainMaterial("cavity", "Cavity", {0.86f, 0.62f, 0.58f, 1.0f}));
+  model.addMaterial(plainMaterial("cavity_selected", "Cavity selected", {0.35f, 0.72f, 1.0f, 1.0f}));
 
   std::vector<Part> parts(pieces.size());
   parallelFor(parts.size(), [&](size_t i) {

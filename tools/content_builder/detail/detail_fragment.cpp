@@ -74,6 +74,15 @@ void centreRoot(Json& objects, const std::string& rootId, const glm::vec3& centr
 
 }  // namespace
 
+MaterialDef plainMaterial(const std::string& key, const std::string& name, glm::vec4 color) {
+  MaterialDef m;
+  m.key = key;
+  m.name = name;
+  m.color = color;
+  m.withXray = false;
+  return m;
+}
+
 ViewPreset frameModel(const Model& model, float yawDegrees) {
   return frameBounds(modelBounds(model), yawDegrees);
 }

@@ -47,4 +47,7 @@ bool writeDetailModel(Model& model, const DetailSpec& spec, const BuildContext& 
 // The whole-model view: a front view fitted to every selectable piece.
 ViewPreset frameModel(const Model& model, float yawDegrees = 0.0f);
 
+// A detail model's material: its own colour only; the pieces have no X-ray look.
+MaterialDef plainMaterial(const std::string& key, const std::string& name, glm::vec4 color);
+
 }  // namespace anatome::content

@@ -172,15 +172,6 @@ TriMesh meshGum(bool upper, const std::array<ToothSize, 8>& sizes) {
   return mesh;
 }
 
-MaterialDef plain(const std::string& key, const std::string& name, glm::vec4 color) {
-  MaterialDef m;
-  m.key = key;
-  m.name = name;
-  m.color = color;
-  m.withXray = false;
-  return m;
-}
-
 }  // namespace
 
 std::vector<std::string> toothNames() {
@@ -204,9 +195,9 @@ bool buildTeeth(const BuildContext& context, std::string& error) {
   Model model;
   model.name = "teeth";
   model.rootName = "TEETH_CUT";
-  model.addMaterial(plain("tooth", "Tooth", {0.95f, 0.93f, 0.86f, 1.0f}));
-  model.addMaterial(plain("tooth_selected", "Tooth selected", {0.35f, 0.72f, 1.0f, 1.0f}));
-  model.addMaterial(plain("gum", "Gum", {0.86f, 0.45f, 0.5f, 1.0f}));
+  model.addMaterial(plainMaterial("tooth", "Tooth", {0.95f, 0.93f, 0.86f, 1.0f}));
+  model.addMaterial(plainMaterial("tooth_selected", "Tooth selected", {0.35f, 0.72f, 1.0f, 1.0f}));
+  model.addMaterial(plainMaterial("gum", "Gum", {0.86f, 0.45f, 0.5f, 1.0f}));
   model.group("Upper teeth", "", "Teeth");
   model.group("Lower teeth", "", "Teeth");
 

@@ -217,15 +217,6 @@ struct Placement {
   float scale = 1.0f;
 };
 
-MaterialDef plain(const std::string& key, const std::string& name, glm::vec4 color) {
-  MaterialDef m;
-  m.key = key;
-  m.name = name;
-  m.color = color;
-  m.withXray = false;
-  return m;
-}
-
 }  // namespace
 
 std::vector<std::string> vertebraNames() {
@@ -268,8 +259,8 @@ bool buildVertebrae(const BuildContext& context, std::string& error) {
   Model model;
   model.name = "vertebra";
   model.rootName = "Vertibra";
-  model.addMaterial(plain("vertebra", "Vertebra", {0.93f, 0.89f, 0.80f, 1.0f}));
-  model.addMaterial(plain("vertebra_selected", "Vertebra selected", {0.35f, 0.72f, 1.0f, 1.0f}));
+  model.addMaterial(plainMaterial("vertebra", "Vertebra", {0.93f, 0.89f, 0.80f, 1.0f}));
+  model.addMaterial(plainMaterial("vertebra_selected", "Vertebra selected", {0.35f, 0.72f, 1.0f, 1.0f}));
   for (const char* g : {"Cervical vertebrae", "Thoracic vertebrae", "Lumbar vertebrae",
                         "Sacrum and coccyx"})
     model.group(g, "", "Skeletal");
