@@ -52,6 +52,7 @@ void OnScreenDrawing::describeOps(Ops<OnScreenDrawing>& ops) {
   ops.add("colororange", &OnScreenDrawing::colororange);
   ops.add("colorogreen", &OnScreenDrawing::colorogreen);
   ops.add("colorpink", &OnScreenDrawing::colorpink);
+  ops.add("setLineSize", &OnScreenDrawing::setLineSize);
 }
 
 void OnScreenDrawing::hidek() {
@@ -87,6 +88,8 @@ void OnScreenDrawing::clarescren() {
 void OnScreenDrawing::colororange() { setColorFromBytes(255.0f, 130.0f, 0.0f); }
 void OnScreenDrawing::colorogreen() { setColorFromBytes(200.0f, 255.0f, 0.0f); }
 void OnScreenDrawing::colorpink() { setColorFromBytes(255.0f, 0.0f, 250.0f); }
+
+void OnScreenDrawing::setLineSize(int size) { lineSize = size; }
 
 void OnScreenDrawing::setColorFromBytes(float r, float g, float b) {
   lineColor = Color(r, g, b, 1.0f) / 255.0f;

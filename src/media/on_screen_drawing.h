@@ -43,6 +43,9 @@ class OnScreenDrawing : public Component {
   void colororange();
   void colorogreen();
   void colorpink();
+  // Size buttons of the drawing panel: the same sizes the keys 1, 2 and 3 choose, for
+  // screens without a keyboard. Only strokes begun afterwards use the new size.
+  void setLineSize(int size);
 
   // The strokes, oldest first.
   const std::vector<Line>& strokes() const { return lines; }

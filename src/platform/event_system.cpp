@@ -114,6 +114,10 @@ GameObject* EventSystem::raycast(Vec2 screenPoint) const {
   return hits.empty() ? nullptr : hits.front();
 }
 
+bool EventSystem::takesWheel(Vec2 screenPoint) const {
+  return findHandler<ScrollHandler>(raycast(screenPoint)) != nullptr;
+}
+
 bool EventSystem::isPointerOverUI(int pointerId) const { return hovered(pointerId) != nullptr; }
 
 GameObject* EventSystem::hovered(int pointerId) const {
@@ -159,6 +163,12 @@ void EventSystem::updateMouse() {
   p.data.pointerId = kMouse;
   const Vec2 at = in.mousePosition();
   p.data.current = raycast(at);
+  if (const float notches = in.getAxis("Mouse ScrollWheel") / Input::kScrollPerNotch;
+      notches != 0.0f) {
+    p.data.position = at;
+    dispatch<ScrollHandler>(findHandler<ScrollHandler>(p.data.current), "scroll",
+                            [&](ScrollHandler& h) { h.scroll(p.data, notches); });
+  }
   if (in.mouseToTouch()) {
     if (p.down) release(p, at, false);
     p.data.position = at;

@@ -55,6 +55,9 @@ class EventSystem {
   // Every element under `screenPoint` (pixels, origin bottom left), topmost first.
   std::vector<GameObject*> raycastAll(Vec2 screenPoint) const;
   GameObject* raycast(Vec2 screenPoint) const;
+  // Whether a wheel turned at `screenPoint` scrolls an interface element (the input layer
+  // then makes no pinch of it).
+  bool takesWheel(Vec2 screenPoint) const;
 
   // The input field that receives typing, or null.
   InputField* focused() const;

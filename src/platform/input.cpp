@@ -203,7 +203,8 @@ void Input::emulateTouches(const Event& e, double, std::set<int>&) {
       queueTouch(TouchPhase::Moved, 0, mouse_ - pan);
       queueTouch(TouchPhase::Moved, 1, mouse_ + pan);
     }
-  } else if (e.kind == Event::Wheel && !buttons_[0] && !buttons_[1]) {
+  } else if (e.kind == Event::Wheel && !buttons_[0] && !buttons_[1] &&
+             !(wheelTaker_ && wheelTaker_(mouse_))) {
     const Vec2 start(kPinchStartHalfSpread, 0.0f);
     const Vec2 end(std::max(5.0f, kPinchStartHalfSpread + kPinchPerNotch * e.amount), 0.0f);
     queueTouch(TouchPhase::Began, 0, mouse_ - start);

@@ -12,10 +12,12 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -51,6 +53,9 @@ class Input {
   // Text typed (UTF-8), as the window's text input delivers it.
   void textEvent(std::string_view utf8);
   void setMouseToTouch(bool on) { mouseToTouch_ = on; }
+  // Asked, with the pointer position, before a wheel turn becomes a pinch: true leaves the
+  // wheel to the interface (a scroll view under the pointer) and makes no pinch.
+  void setWheelTaker(std::function<bool(Vec2)> taker) { wheelTaker_ = std::move(taker); }
   bool mouseToTouch() const { return mouseToTouch_; }
 
   // Builds this frame's state from the queued events; `now` is unscaled time.
@@ -123,6 +128,7 @@ class Input {
   std::set<std::string, std::less<>> keysDown_;
   std::set<std::string, std::less<>> keysUp_;
   std::string inputString_;
+  std::function<bool(Vec2)> wheelTaker_;
   bool mouseToTouch_ = false;
 };
 

@@ -54,4 +54,12 @@ class DragHandler {
   virtual bool useDragThreshold() const { return true; }
 };
 
+// The mouse wheel turned while the pointer is over the handler's element.
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  // `notches`: positive when the wheel turns away from the user (towards the top).
+  virtual void scroll(const PointerEventData&, float notches) = 0;
+};
+
 }  // namespace anatome

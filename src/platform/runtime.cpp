@@ -11,7 +11,10 @@
 
 namespace anatome {
 
-Runtime::Runtime() = default;
+Runtime::Runtime() {
+  // A wheel turned over a scroll view scrolls it instead of zooming the view behind.
+  input_.setWheelTaker([this](Vec2 at) { return scene_ && eventSystem().takesWheel(at); });
+}
 
 Runtime::~Runtime() {
   for (std::thread& t : workers_) t.join();

@@ -126,4 +126,12 @@ void ScrollView::endDrag(const PointerEventData&) {
   if (!inertia) velocity = Vec2(0.0f);
 }
 
+void ScrollView::scroll(const PointerEventData&, float notches) {
+  if (content == nullptr || dragging_) return;
+  const float step = -notches * kWheelStep;
+  const Vec2 move = vertical ? Vec2(0.0f, step) : horizontal ? Vec2(-step, 0.0f) : Vec2(0.0f);
+  velocity = Vec2(0.0f);
+  moveContent(content->anchoredPosition + move);
+}
+
 }  // namespace anatome

@@ -16,7 +16,10 @@
 
 namespace anatome {
 
-class ScrollView : public Component, public RaycastTarget, public DragHandler {
+class ScrollView : public Component,
+                   public RaycastTarget,
+                   public DragHandler,
+                   public ScrollHandler {
  public:
   static constexpr const char* kTypeName = "ScrollView";
 
@@ -38,6 +41,10 @@ class ScrollView : public Component, public RaycastTarget, public DragHandler {
   void beginDrag(const PointerEventData& e) override;
   void drag(const PointerEventData& e) override;
   void endDrag(const PointerEventData& e) override;
+  // One wheel notch moves the content kWheelStep canvas units (vertically, or horizontally
+  // when the view scrolls only that way); a turn away from the user shows what lies above.
+  void scroll(const PointerEventData& e, float notches) override;
+  static constexpr float kWheelStep = 60.0f;
 
   void setNormalizedPosition(float x, float y);
   ScreenRect viewRect() const;

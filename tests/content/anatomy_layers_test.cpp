@@ -161,6 +161,18 @@ TEST_F(AnatomyLayers, ALayerButtonHidesAndShowsItsWholeSystemAndRecolours) {
     EXPECT_EQ(bone->renderer()->sharedMaterial(), record.materials.at(0)) << bone->name();
   }
   EXPECT_EQ(colourOf("SkeletonLayer"), kComplete);
+
+  // The skin starts hidden; the checks after the skeleton presses still find it so, and a
+  // single press shows it.
+  const std::vector<GameObject*> skin = partsOf({"Skin"});
+  ASSERT_FALSE(skin.empty());
+  EXPECT_EQ(colourOf("SkinLayer"), kCyan);
+  run(R"([{"click": "SkinLayer"}, {"frames": 1}])");
+  for (GameObject* part : skin) {
+    EXPECT_TRUE(part->activeInHierarchy()) << part->name();
+    EXPECT_EQ(code(part), kCodeNormal) << part->name();
+  }
+  EXPECT_EQ(colourOf("SkinLayer"), kComplete);
   for (const std::string& line : problems()) ADD_FAILURE() << line;
 }
 

@@ -75,7 +75,14 @@ class AnatomyMedia : public RenderFixture {
 };
 
 TEST_F(AnatomyMedia, ACaptureInDrawingModeSavesTheStrokesWithoutThePanels) {
+  // The information panel's collapsed bar at the bottom right, before drawing mode.
+  const Color sky = mainCamera().backgroundColor;
+  const std::optional<Image8> before = renderer->readFrame();
+  ASSERT_TRUE(before);
+  ASSERT_GT(colorDistance(pixelAt(*before, kWidth - 6, 6), sky), 0.03f) << "the info bar";
+
   run(R"([{"click": "DrawButton"}, {"frames": 1}, {"click": "PinkButton"},
+          {"click": "SizeButton"}, {"click": "ThickLine"}, {"frames": 1},
           {"touch": "began", "x": 280, "y": 300}, {"frames": 1},
           {"touch": "moved", "x": 340, "y": 300}, {"frames": 1},
           {"touch": "ended", "x": 340, "y": 300}, {"frames": 1}])");
@@ -89,6 +96,9 @@ TEST_F(AnatomyMedia, ACaptureInDrawingModeSavesTheStrokesWithoutThePanels) {
   const std::optional<Image8> live = renderer->readFrame();
   ASSERT_TRUE(live);
   ASSERT_LT(colorDistance(pixelAt(*live, orangeX, panelY), orange), 0.02f) << "the panel shows";
+  EXPECT_FALSE(byId("md_draw_sizes").activeSelf()) << "a size button closes the size choice";
+  EXPECT_LT(colorDistance(pixelAt(*live, kWidth - 6, 6), sky), 0.02f)
+      << "drawing mode hides the main panel with the info bar";
 
   run(R"([{"click": "CaptureButton"}, {"frames": 1}])");
   const fs::path file = data / "2026-01-01-000000.png";
@@ -101,12 +111,14 @@ TEST_F(AnatomyMedia, ACaptureInDrawingModeSavesTheStrokesWithoutThePanels) {
 
   const Color pink(1.0f, 0.0f, 250.0f / 255.0f, 1.0f);
   EXPECT_LT(colorDistance(pixelAt(*shot, 310, 300), pink), 0.02f) << "the stroke";
-  EXPECT_LT(colorDistance(pixelAt(*shot, 310, 303), pink), 0.02f) << "its band";
-  const Color sky = mainCamera().backgroundColor;
+  // The thick size: a band 30 pixels wide, 15 on each side of the line.
+  EXPECT_LT(colorDistance(pixelAt(*shot, 310, 312), pink), 0.02f) << "its band";
+  EXPECT_GT(colorDistance(pixelAt(*shot, 310, 318), pink), 0.1f) << "and no wider";
   EXPECT_LT(colorDistance(pixelAt(*shot, orangeX, panelY), sky), 0.02f) << "no drawing panel";
   // The draw button: slot 6 of the top bar's eight.
   EXPECT_LT(colorDistance(pixelAt(*shot, kWidth * 13 / 16, kHeight - 24), sky), 0.02f)
       << "no top bar";
+  EXPECT_LT(colorDistance(pixelAt(*shot, kWidth - 6, 6), sky), 0.02f) << "no info bar";
 
   // Shared with the note that there is no store page, and drawing goes on.
   ASSERT_EQ(recording->startedActivities().size(), 1u);

@@ -671,6 +671,30 @@ TEST_F(Ui, ScrollViewsStayClampedAndCoastAfterAFling) {
   EXPECT_FLOAT_EQ(list.normalizedPosition.y, 0.0f);
 }
 
+TEST_F(Ui, TheWheelScrollsTheScrollViewUnderThePointerAndPinchesElsewhere) {
+  start(scrollScene(true));
+  RectTransform& items = widget<RectTransform>("items");
+  const Vec2 top = items.anchoredPosition;
+  Input& in = runtime.input();
+  in.setMouseToTouch(true);
+  in.mouseMoved({250, 350});
+  frames(1);
+  in.mouseWheel(-2);  // towards the user: what lies below comes up
+  frames(1);
+  EXPECT_NEAR(items.anchoredPosition.y - top.y, 2 * ScrollView::kWheelStep, 1e-3f);
+  EXPECT_EQ(in.touchCount(), 0) << "no pinch over the list";
+  in.mouseWheel(5);  // back past the top: clamped there
+  frames(2);
+  EXPECT_EQ(items.anchoredPosition, top);
+  EXPECT_EQ(in.touchCount(), 0);
+  // Outside the list the wheel still pinches the view.
+  in.mouseMoved({50, 50});
+  frames(1);
+  in.mouseWheel(1);
+  frames(1);
+  EXPECT_EQ(in.touchCount(), 2);
+}
+
 std::string fieldScene(const std::string& fields = "{}") {
   return sceneOf({canvas(), kReceiver,
                   element("search", "canvas",

@@ -335,6 +335,13 @@ obj("lv_brain_close", "BrainModesClose", "lv_brainpanel", [
     run("lv_act_brain_close"))
 caption("lv_brain_close_cap", "lv_brain_close", "\u00d7", 24)
 action("lv_act_brain_open", [("lv_brainpanel", True)])
+# The detail models and the cavity view start from the one-colour brain of the body: the
+# region model is not part of the body and would stay in the view above them.
+action("lv_act_brain_one", [(h, True) for h in BRAIN_HALVES] +
+       [("body_g_brain", True), ("lv_brain_tag_one", True),
+        ("brainregions_root", False), ("lv_brain_tag_regions", False)])
+# The teeth and the vertebrae write no parent label: the label of the last body part goes.
+CLEAR_PARENT_LABEL = [call("parentname", "Text", "setText", "")]
 
 # ---------------------------------------------------------------------------------------
 # Teeth and cavity modes: the body and both sex models hide while the detail model shows;
@@ -381,7 +388,9 @@ obj("lv_vbutton", "VertebraButton", None, [
     {"type": "SCRIPTQUID", "fields": {
         "vertibrag": "lv_vert_picker", "skeleton": "male_root", "question": "female_root",
         "toppanel": "lv_vartibrapan", "infopan": "infopanel",
-        "m1": ICONS + "vertebra.png", "m2": ICONS + "skeleton.png"}}],
+        "m1": ICONS + "vertebra.png", "m2": ICONS + "skeleton.png"}},
+    # Red while the mouse is over it: a desktop user sees that the cube is pressable.
+    {"type": "colorchangex", "fields": {"components": ["lv_vbutton"]}}],
     active=False, position=[0.17, 1.6, 0], mesh={"primitive": "box", "size": [0.05, 0.05, 0.05]},
     renderer={"material": "lv_vbutton_mat"}, collider={"shape": "box", "size": [0.05, 0.05, 0.05]})
 
@@ -446,16 +455,17 @@ ROWS = [
     (2, "lv_row_brain", "BrainModesRow", "Brain modes",
      close_side_menu() + run("lv_act_to_body") + run("lv_act_brain_open")),
     (7, "lv_row_teeth", "TeethRow", "Teeth",
-     close_side_menu() + run("lv_act_teeth_in") +
-     [call("teeth_root", "SmoothOrbitViewchanger", "onclick")]),
+     close_side_menu() + run("lv_act_brain_one") + run("lv_act_teeth_in") +
+     CLEAR_PARENT_LABEL + [call("teeth_root", "SmoothOrbitViewchanger", "onclick")]),
     (8, "lv_row_cavity", "CavityRow", "Body cavities",
      close_side_menu() + run("lv_act_teeth_out") +
      [call("lv_views", "View_select", "viewselectdouble"),
       call("canvas", "viewscript", "click_"),
       call("lv_views", "View_select", "G_maltycolorf")] +
-     run("lv_act_cavity_in")),
+     run("lv_act_brain_one") + run("lv_act_cavity_in")),
     (9, "lv_row_vertebra", "VertebraRow", "Vertebrae",
-     close_side_menu() + run("lv_act_to_body") + run("lv_act_vert_offer")),
+     close_side_menu() + run("lv_act_to_body") + run("lv_act_brain_one") +
+     run("lv_act_vert_offer") + CLEAR_PARENT_LABEL),
 ]
 for k, oid, name, label, bindings in ROWS:
     obj(oid, name, "sidemenu_list", [

@@ -75,13 +75,21 @@ std::string sceneFragmentJson(const Model& model, const FragmentOptions& options
                                             tidy(p.origin.z, 1e-4f)))},
                 {"mesh", {{"gltf", options.gltf}, {"node", p.name}}},
                 {"renderer", {{"material", prefix + p.material}}}};
-    if (const auto a = groupActive.find(p.group); a != groupActive.end() && !a->second)
-      object["active"] = false;
+    const auto a = groupActive.find(p.group);
+    const bool startsHidden = a != groupActive.end() && !a->second;
+    if (startsHidden) object["active"] = false;
     if (p.selectable) {
       object["collider"] = {{"shape", "mesh"}};
       Json record{{"parentobject", parent},
                   {"objectinfo", Json::array({p.description})},
                   {"materials", Json::array({prefix + p.material, prefix + p.material + "_xray"})}};
+      // A part that starts inactive is recorded as hidden, so that the layer check sees its
+      // layer incomplete and the first press of the layer button shows it. The record keeps
+      // these values until the part is first activated, when it initialises to normal.
+      if (startsHidden) {
+        record["knmaterial"] = 3;
+        record["ACTIVE"] = false;
+      }
       if (!options.parentLabelId.empty()) record["parntname"] = options.parentLabelId;
       if (!options.gameId.empty()) record["dr_game"] = options.gameId;
       if (!options.cameraSystemId.empty()) record["dr_CameraSystem"] = options.cameraSystemId;
