@@ -21,6 +21,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "scene/child_active.h"
+#include "scene/kmain.h"
 #include "scene/knowobjects.h"
 #include "support/fixture.h"
 
@@ -207,6 +208,24 @@ TEST_F(AnatomyLayers, TheMaleFemaleSwitchRewiresTheReproductiveLayer) {
   for (GameObject* part : male) EXPECT_EQ(code(part), kCodeHidden) << part->name();
   for (GameObject* part : female) EXPECT_EQ(code(part), kCodeHidden) << part->name();
   EXPECT_TRUE(any("ReproductiveLayer").getComponent<Image>()->sprite.ends_with("layer_male.png"));
+  for (const std::string& line : problems()) ADD_FAILURE() << line;
+}
+
+// The reset row shows every part again and then the skin layer hides the skin, so the body
+// is as it started and, once the 2.5 s glide home ends, a tap reaches the organs instead
+// of the skin over them.
+TEST_F(AnatomyLayers, TheResetRowGivesBackTheStartingBodyWithTheSkinHidden) {
+  openLayerMenu();
+  run(R"([{"click": "SkeletonLayer"}, {"frames": 1}, {"click": "LayerMenuClose"}, {"wait": 0.4},
+          {"click": "Img_Views"}, {"wait": 0.4}, {"click": "ResetRow"}, {"wait": 3.0}])");
+  for (GameObject* bone : partsOf({"Right Leg Bones"})) EXPECT_EQ(code(bone), kCodeNormal);
+  for (GameObject* part : partsOf({"Skin"})) {
+    EXPECT_FALSE(part->activeInHierarchy()) << part->name();
+    EXPECT_EQ(code(part), kCodeHidden) << part->name();
+  }
+  EXPECT_EQ(colourOf("SkinLayer"), kCyan);
+  run(R"([{"tap": "Heart"}, {"wait": 0.6}])");
+  EXPECT_EQ(object("Game").getComponent<kmain>()->objectname, "Heart");
   for (const std::string& line : problems()) ADD_FAILURE() << line;
 }
 
