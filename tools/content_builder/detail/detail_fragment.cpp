@@ -87,6 +87,22 @@ ViewPreset frameModel(const Model& model, float yawDegrees) {
   return frameBounds(modelBounds(model), yawDegrees);
 }
 
+namespace {
+
+// The whole-model view with the bottom `clearBelow` of the screen left free: the
+// orthographic half height grows so the model fits the rest, and the view pans down so
+// the model's centre is that rest's centre.
+ViewPreset frameAbovePanels(const Model& model, float clearBelow) {
+  ViewPreset view = frameModel(model);
+  if (clearBelow <= 0.0f) return view;
+  const float fitted = view.distance;
+  view.distance = fitted / (1.0f - clearBelow);
+  view.pan.y = -view.distance * clearBelow;
+  return view;
+}
+
+}  // namespace
+
 std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
   FragmentOptions options;
   options.gltf = "content:" + spec.file + ".glb";
@@ -112,7 +128,8 @@ std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
       if (spec.cavityFields) manager["selectedobj"] = false;
       object["components"] = Json::array(
           {Json{{"type", spec.managerType}, {"fields", manager}},
-           Json{{"type", "SmoothOrbitViewchanger"}, {"fields", presetFields(frameModel(model))}}});
+           Json{{"type", "SmoothOrbitViewchanger"},
+                {"fields", presetFields(frameAbovePanels(model, spec.clearBelow))}}});
       continue;
     }
     const auto piece = byId.find(id);

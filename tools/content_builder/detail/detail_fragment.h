@@ -22,6 +22,9 @@ struct DetailSpec {
   bool pieceReferences = false;  // pieces carry Vertibrak and dr_CameraSystem
   bool cavityFields = false;     // pieces carry pan/pa/canvasG and the manager selectedobj
   bool active = false;           // the root's active flag at scene start
+  // Fraction of the whole-model view kept clear at the bottom for the panels there (the
+  // information panel and any picker): the model is framed smaller and sits above it.
+  float clearBelow = 0.0f;
   // Objects that only carry a view preset (model space position), outside the model's
   // root so they can be found while the model is inactive.
   struct View {

@@ -329,6 +329,8 @@ bool buildVertebrae(const BuildContext& context, std::string& error) {
   spec.pieceType = "Script_qVertibraiclick";
   spec.selectMaterial = "vertebra_selected";
   spec.pieceReferences = true;
+  // The vertebra picker and the information panel cover the lowest quarter of the screen.
+  spec.clearBelow = 0.25f;
   return writeDetailModel(model, spec, context, error);
 }
 
