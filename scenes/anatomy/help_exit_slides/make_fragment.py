@@ -14,7 +14,9 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pages import PAGES  # noqa: E402
+from scene_tools import image, rect  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "help_exit_slides.json")
@@ -40,12 +42,6 @@ LINKS_NOTE = ("Anatome has no app store listing, social page or web site yet, "
               "so these links open nothing.")
 
 
-def rect(anchor_min, anchor_max, pivot, pos, size):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-        "anchoredPosition": pos, "sizeDelta": size}}
-
-
 def text(value, size, colour=WHITE, align="MiddleCenter", font=FONT, wrap=False,
          raycast=False):
     fields = {"text": value, "font": font, "fontSize": size, "color": colour,
@@ -53,17 +49,6 @@ def text(value, size, colour=WHITE, align="MiddleCenter", font=FONT, wrap=False,
     if wrap:
         fields["wrap"] = True
     return {"type": "Text", "fields": fields}
-
-
-def image(colour, sprite=None, raycast=True, aspect=False):
-    fields = {"color": colour}
-    if sprite:
-        fields["sprite"] = sprite
-    if aspect:
-        fields["preserveAspect"] = True
-    if not raycast:
-        fields["raycastTarget"] = False
-    return {"type": "Image", "fields": fields}
 
 
 def obj(id_, name, parent, *components, active=True, bindings=None):

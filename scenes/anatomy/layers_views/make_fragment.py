@@ -14,6 +14,10 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_tools import image, rect  # noqa: E402
+
 REGULAR = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
 BOLD = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
 ICONS = "anatomy/layers_views/"  # sprites are relative to the scene folder
@@ -28,23 +32,6 @@ DIM = [0.7, 0.76, 0.82, 1]
 
 objects = []
 materials = []
-
-
-def rect(amin, amax, pivot, pos, size):
-    return {"type": "RectTransform", "fields": {"anchorMin": amin, "anchorMax": amax,
-                                                "pivot": pivot, "anchoredPosition": pos,
-                                                "sizeDelta": size}}
-
-
-def image(color, sprite=None, raycast=True, aspect=False):
-    fields = {"color": color}
-    if sprite:
-        fields["sprite"] = sprite
-    if aspect:
-        fields["preserveAspect"] = True
-    if not raycast:
-        fields["raycastTarget"] = False
-    return {"type": "Image", "fields": fields}
 
 
 def text(value, size, color=WHITE, align="MiddleCenter", bold=False, wrap=False):

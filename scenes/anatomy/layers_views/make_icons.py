@@ -9,18 +9,11 @@ Usage: make_icons.py [OUT_DIR]   (default: this script's folder)
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
-SAMPLES = 4  # per axis
-
-
-def segment(px, py, ax, ay, bx, by):
-    """Distance from (px, py) to the segment a-b."""
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_tools import segment, white_icon  # noqa: E402
 
 
 def rounded_box(px, py, cx, cy, hw, hh, r):
@@ -92,33 +85,6 @@ def skeleton_icon(x, y):
     return min(head, trunk, arms, left, right)
 
 
-def render(shape, width, height):
-    rows = []
-    step = 1.0 / SAMPLES
-    for j in range(height):
-        row = bytearray([0])  # filter: none
-        for i in range(width):
-            cover = 0
-            for sj in range(SAMPLES):
-                for si in range(SAMPLES):
-                    if shape(i + (si + 0.5) * step, j + (sj + 0.5) * step) <= 0.0:
-                        cover += 1
-            alpha = round(255 * cover / (SAMPLES * SAMPLES))
-            row += bytes([255, 255, 255, alpha])
-        rows.append(bytes(row))
-    return b"".join(rows)
-
-
-def png(width, height, pixels):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # RGBA, 8 bit
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
-
-
 ICONS = [
     ("layer_male.png", male_plate, PLATE_W, PLATE_H),
     ("layer_female.png", female_plate, PLATE_W, PLATE_H),
@@ -132,7 +98,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     for name, shape, width, height in ICONS:
         with open(os.path.join(out, name), "wb") as f:
-            f.write(png(width, height, render(shape, width, height)))
+            f.write(white_icon(shape, width, height))
 
 
 if __name__ == "__main__":

@@ -9,19 +9,13 @@ Usage: make_icons.py [OUT_DIR]   (default: this script's folder)
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scene_tools import segment, white_icon  # noqa: E402
 
 SIZE = 96
-SAMPLES = 4  # per axis
-
-
-def segment(px, py, ax, ay, bx, by):
-    """Distance from (px, py) to the segment a-b."""
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
 def search_icon(x, y):
@@ -47,38 +41,11 @@ def language_icon(x, y):
     return min(outline, equator, upper, lower, meridian, vertical)
 
 
-def render(shape):
-    rows = []
-    step = 1.0 / SAMPLES
-    for j in range(SIZE):
-        row = bytearray([0])  # filter: none
-        for i in range(SIZE):
-            cover = 0
-            for sj in range(SAMPLES):
-                for si in range(SAMPLES):
-                    if shape(i + (si + 0.5) * step, j + (sj + 0.5) * step) <= 0.0:
-                        cover += 1
-            alpha = round(255 * cover / (SAMPLES * SAMPLES))
-            row += bytes((255, 255, 255, alpha))
-        rows.append(bytes(row))
-    return b"".join(rows)
-
-
-def png(pixels):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for name, shape in (("search", search_icon), ("language", language_icon)):
         with open(os.path.join(out, name + ".png"), "wb") as f:
-            f.write(png(render(shape)))
+            f.write(white_icon(shape, SIZE, SIZE))
 
 
 if __name__ == "__main__":
