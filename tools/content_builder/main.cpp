@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "body/body.h"
+#include "body/body_data.h"
 #include "brain/brain.h"
 #include "core/generator.h"
 #include "detail/detail_models.h"
@@ -22,24 +23,30 @@
 namespace anatome::content {
 namespace {
 
-// Body contributors, in the order their parts are listed.
+// Body contributors, in the order their parts are listed. The systems without a function
+// are given wholly as data, in <name>.json.
 constexpr BodyContributorEntry kBodyContributors[] = {
-    {"skin", addSkin},
+    {"skin"},
     {"skeleton", addSkeleton},
-    {"muscles", addMuscles},
-    {"nervous", addNervousSystem},
+    {"muscles"},
+    {"nervous"},
     {"brain", addBrain},
-    {"circulatory", addCirculatorySystem},
-    {"respiratory", addRespiratorySystem},
-    {"digestive", addDigestiveSystem},
-    {"urinary", addUrinarySystem},
-    {"reproductive", addReproductiveSystem},
-    {"eyes", addEyes},
+    {"circulatory"},
+    {"respiratory"},
+    {"digestive"},
+    {"urinary"},
+    {"reproductive"},
+    {"eyes"},
 };
 
 bool buildBody(const BuildContext& context, std::string& error) {
   BodyModels body = makeBodyModels();
-  for (const auto& contributor : kBodyContributors) contributor.run(body, context);
+  for (const auto& contributor : kBodyContributors) {
+    if (contributor.run != nullptr)
+      contributor.run(body, context);
+    else
+      addPartsFromData(body, context.dataDir / (std::string(contributor.name) + ".json"));
+  }
   return writeBodyModels(body, context, error) && writeAnatomyGame(body, context, error) &&
          writeSearchList(body, context, error);
 }

@@ -101,33 +101,4 @@ bool writeBodyModels(BodyModels& body, const BuildContext& context, std::string&
          context.writeModel(body.female, "body_female", options("female_", false), error);
 }
 
-// The systems given wholly as data.
-void addSkin(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "skin.json");
-}
-void addMuscles(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "muscles.json");
-}
-void addNervousSystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "nervous.json");
-}
-void addCirculatorySystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "circulatory.json");
-}
-void addRespiratorySystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "respiratory.json");
-}
-void addDigestiveSystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "digestive.json");
-}
-void addUrinarySystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "urinary.json");
-}
-void addReproductiveSystem(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "reproductive.json");
-}
-void addEyes(BodyModels& body, const BuildContext& context) {
-  addPartsFromData(body, context.dataDir / "eyes.json");
-}
-
 }  // namespace anatome::content

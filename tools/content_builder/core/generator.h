@@ -41,9 +41,10 @@ struct BodyModels {
 using BodyContributor = void (*)(BodyModels& body, const BuildContext& context);
 using StandaloneGenerator = bool (*)(const BuildContext& context, std::string& error);
 
+// A contributor with no function adds the parts of the data file <name>.json as they stand.
 struct BodyContributorEntry {
   const char* name;
-  BodyContributor run;
+  BodyContributor run = nullptr;
 };
 struct GeneratorEntry {
   const char* name;
