@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders headless screenshots of the generated anatomy content into out/content-shots/:
-# the male and female body from the front, the side and the back, and the skeleton alone;
-# plus the brain, teeth, cavity and vertebra scenes when the content folder has them.
+# the male and female body from the front, the side and the back, the skeleton alone and the
+# body's one-colour brain; plus the region brain, teeth, cavity and vertebra scenes when the
+# content folder has them.
 # Usage: scripts/content-shots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,10 +68,45 @@ done
 shot "$work/male-front.scene.json" "skeleton-front.png" "$hide"
 shot "$work/male-side.scene.json" "skeleton-side.png" "$hide"
 
-# Scenes of the detail models, when built.
+# The one-colour brain of the body: every other group hidden, the camera on the head.
+cat > "$work/brain-front.scene.json" <<JSON
+{"name": "brain-front", "include": ["content:body_shared.scene.json", "content:body_male.scene.json"],
+ "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, 1.62, -4], "euler": [0, 0, 0],
+   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 0.14,
+     "isMain": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}}]}]}
+JSON
+brainonly=""
+for g in "Muscle System" "Nervous System" "Circulatory System" "Respiratory System" \
+         "Endocrine System" "Digestive System" "Kidneys and Ureters" "Eyes" \
+         "Urinary System ." "Reproductive System" "Bones of the Head" "Vertebral Column" \
+         "Thoracic Cage" "Shoulder Girdle"; do
+  brainonly+="${brainonly:+, }{\"call\": \"$g\", \"component\": \"childActive\", \"op\": \"DeActivechild\"}"
+done
+shot "$work/brain-front.scene.json" "brain-front.png" "$brainonly"
+
+# The detail models, when built. Their roots start inactive (the scene's modes show them),
+# so a copy shows each at once; the camera looks at the root with the root's own framing
+# (the region brain has none: it sits in the skull, framed like the brain above).
+frame() {  # frame FRAGMENT -> "Y HALF_HEIGHT"
+  python3 - "$1" <<'PY'
+import json, sys
+root = json.load(open(sys.argv[1]))["objects"][0]
+preset = [c["fields"] for c in root.get("components", []) if c["type"] == "SmoothOrbitViewchanger"]
+y = root.get("position", [0, 1.62, 0])[1]
+print(y, preset[0]["CamDistance"] * 1.1 if preset else 0.14)
+PY
+}
 for extra in brain_regions teeth cavity vertebra; do
   [ -f "$content/$extra.scene.json" ] || continue
-  scene "$extra" "content:$extra.scene.json"
+  sed '0,/"active": false/s//"active": true/' "$content/$extra.scene.json" \
+    > "$work/${extra}_shown.scene.json"
+  read -r y half < <(frame "$content/$extra.scene.json")
+  cat > "$work/$extra-front.scene.json" <<JSON
+{"name": "$extra-front", "include": ["${extra}_shown.scene.json"],
+ "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, $y, -4], "euler": [0, 0, 0],
+   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": $half,
+     "isMain": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}}]}]}
+JSON
   shot "$work/$extra-front.scene.json" "$extra-front.png"
 done
 echo "content-shots: screenshots in $out/"
