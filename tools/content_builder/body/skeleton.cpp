@@ -171,7 +171,8 @@ void addRibs(const json& table, std::vector<Pending>& out) {
 }
 
 // Hand or foot bones: every entry of the table is a bone for the right side given by its
-// ends (cm) and radius, mirrored for the left.
+// ends (cm) and radius, or by its own "shapes" (the part format) where one ellipsoid is too
+// plain (the talus and the heel bone), mirrored for the left.
 void addLimbBones(const json& table, std::vector<Pending>& out) {
   for (const json& b : table.at("bones")) {
     for (const std::string side : {"Right", "Left"}) {
@@ -186,7 +187,10 @@ void addLimbBones(const json& table, std::vector<Pending>& out) {
       const float r = b.at("r").get<float>();
       ShapeSpec spec;
       spec.blend = r * 0.5f;
-      if (b.contains("b")) {
+      if (b.contains("shapes")) {
+        spec = parseShapeSpec(b, p.part.name);
+        if (!b.contains("blend")) spec.blend = r * 0.5f;
+      } else if (b.contains("b")) {
         // A small long bone: shaft with knobbly ends.
         spec.shapes.push_back(capsule(a, e, r, r * 0.8f));
         spec.shapes.push_back(ellipsoid(a, glm::vec3(r * 1.15f)));
