@@ -19,6 +19,10 @@ void RectTransform::describe(FieldVisitor& v) {
   v.field("pivot", pivot);
   v.field("anchoredPosition", anchoredPosition);
   v.field("sizeDelta", sizeDelta);
+  v.field("useWide", useWide);
+  v.field("wideAnchorMin", wideAnchorMin);
+  v.field("wideAnchorMax", wideAnchorMax);
+  v.field("wideSizeDelta", wideSizeDelta);
 }
 
 void RectTransform::describeOps(Ops<RectTransform>& ops) {
@@ -33,9 +37,11 @@ void RectTransform::setAnchors(float minX, float minY, float maxX, float maxY) {
 }
 
 ScreenRect RectTransform::resolve(const ScreenRect& parent, float scale) const {
-  const Vec2 low = parent.min + parent.size() * anchorMin;
-  const Vec2 high = parent.min + parent.size() * anchorMax;
-  const Vec2 size = (high - low) + sizeDelta * scale;
+  const Vec2 screen = gameObject().scene().runtime().screenSize();
+  const bool wide = useWide && screen.x > screen.y;
+  const Vec2 low = parent.min + parent.size() * (wide ? wideAnchorMin : anchorMin);
+  const Vec2 high = parent.min + parent.size() * (wide ? wideAnchorMax : anchorMax);
+  const Vec2 size = (high - low) + (wide ? wideSizeDelta : sizeDelta) * scale;
   const Vec2 reference = low + (high - low) * pivot;
   const Vec2 pivotAt = reference + anchoredPosition * scale;
   const Vec2 min = pivotAt - size * pivot;

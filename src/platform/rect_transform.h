@@ -1,6 +1,11 @@
 // The anchored rectangle of an interface element: anchors as fractions of the parent's
 // rectangle, a pivot, an offset and a size delta in canvas units, resolved to a screen
 // rectangle in pixels (origin at the bottom left).
+//
+// A second layout for wide screens (wider than tall: landscape phones, desktop windows):
+// with `useWide`, the anchors and the size delta are `wideAnchorMin`, `wideAnchorMax` and
+// `wideSizeDelta` there. The pivot and the anchored position stay shared, so animations
+// that move an element keep working in both layouts.
 #pragma once
 
 #include "platform/component.h"
@@ -34,6 +39,10 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f};
   Vec2 anchoredPosition{0.0f};  // pivot offset from the anchors' reference point
   Vec2 sizeDelta{100.0f};       // size beyond the anchors' span
+  bool useWide = false;
+  Vec2 wideAnchorMin{0.5f};
+  Vec2 wideAnchorMax{0.5f};
+  Vec2 wideSizeDelta{100.0f};
 
   void describe(FieldVisitor& v) override;
   static void describeOps(Ops<RectTransform>& ops);

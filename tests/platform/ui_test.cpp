@@ -383,6 +383,22 @@ TEST_F(Ui, AnchoredRectanglesResolveInsideTheirParents) {
   }
 }
 
+TEST_F(Ui, AWideScreenTakesTheWideAnchorsAndSizeAndKeepsThePosition) {
+  // A bottom strip that becomes a 500-wide block on the right of a wide screen.
+  start(sceneOf({canvas(), element("e", "canvas", R"({"type": "RectTransform", "fields": {
+                   "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                   "anchoredPosition": [0, 10], "sizeDelta": [0, 300], "useWide": true,
+                   "wideAnchorMin": [1, 0], "wideAnchorMax": [1, 0], "wideSizeDelta": [500, 300]}})")}));
+  RectTransform& e = widget<RectTransform>("e");
+  expectRect(e.rect(), {{0, 10}, {720, 310}});
+  runtime.setScreenSize({1280, 720});
+  expectRect(e.rect(), {{780, 10}, {1280, 310}});
+  e.anchoredPosition = {0, -100};  // an animation moving it still moves it
+  expectRect(e.rect(), {{780, -100}, {1280, 200}});
+  e.useWide = false;
+  expectRect(e.rect(), {{0, -100}, {1280, 200}});
+}
+
 TEST_F(Ui, NestedRectanglesFollowTheirParentThroughPlainObjects) {
   start(sceneOf({canvas(), element("panel", "canvas", rectAt(100, 200, 400, 300)),
                  element("group", "panel", ""),
