@@ -13,6 +13,24 @@ def rect(anchor_min, anchor_max, pivot, pos, size):
         "anchoredPosition": pos, "sizeDelta": size}}
 
 
+# The side menu's rows: row k of eleven at y = -64 k in one column; on a wide screen (the
+# menu is wider there) the same rows in two columns, row k at column k % 2 and line k // 2.
+# The wide layout can only move a row by its anchors (the position is shared), so the
+# anchors take it up by the difference, as a fraction of the list's 704 units.
+SIDE_ROW_PITCH = 64
+SIDE_LIST_HEIGHT = 704
+
+
+def side_row_rect(k, height=60):
+    column, line = k % 2, k // 2
+    lift = 1 + SIDE_ROW_PITCH * (k - line) / SIDE_LIST_HEIGHT
+    r = rect([0, 1], [1, 1], [0, 1], [0, -SIDE_ROW_PITCH * k], [0, height])
+    r["fields"].update({"useWide": True, "wideAnchorMin": [column / 2, round(lift, 6)],
+                        "wideAnchorMax": [(column + 1) / 2, round(lift, 6)],
+                        "wideSizeDelta": [-4, height]})
+    return r
+
+
 def image(colour, sprite=None, raycast=True, aspect=False):
     """An Image: a colour, optionally a sprite (relative to the scene's folder)."""
     fields = {"color": colour}

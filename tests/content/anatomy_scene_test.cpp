@@ -4,6 +4,7 @@
 // touched, and selecting the heart fills the information panel and styles the commands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -128,6 +129,36 @@ TEST_F(AnatomyScene, TheSelectionListHoldsEveryPartOnceAndTheGroupsAreMembersOfI
 
 // The body faces the viewer at start as a person does: its right side on the viewer's
 // left, the heart right of the middle and the liver left of it.
+// Every row of the side menu shows without scrolling on a wide screen (two columns) and
+// keeps one column on a portrait phone; no two rows overlap in either.
+TEST_F(AnatomyScene, TheSideMenuRowsFitItsViewOnAWideScreenAndNeverOverlap) {
+  GameObject& list = object("sidemenu_list");
+  std::vector<RectTransform*> rows;
+  for (GameObject* o : scene().objects())
+    if (o->parent() == &list) rows.push_back(o->getComponent<RectTransform>());
+  ASSERT_GE(rows.size(), 11u);
+  const RectTransform& view = *object("SideMenuScroll").getComponent<RectTransform>();
+  for (const Vec2 screen : {Vec2(720, 1280), Vec2(1280, 720)}) {
+    SCOPED_TRACE(screen.x > screen.y ? "wide" : "portrait");
+    runtime.setScreenSize(screen);
+    const ScreenRect shown = view.rect();
+    std::set<float> columns;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const ScreenRect r = rows[i]->rect();
+      columns.insert(std::round(r.min.x - shown.min.x));
+      if (screen.x > screen.y) {
+        EXPECT_GE(r.min.y + 0.5f, shown.min.y) << rows[i]->gameObject().name() << " is cut off";
+      }
+      for (size_t j = 0; j < i; ++j) {
+        const ScreenRect o = rows[j]->rect().intersect(r);
+        EXPECT_FALSE(o.width() > 1.0f && o.height() > 1.0f)
+            << rows[i]->gameObject().name() << " overlaps " << rows[j]->gameObject().name();
+      }
+    }
+    EXPECT_EQ(columns.size(), screen.x > screen.y ? 2u : 1u);
+  }
+}
+
 TEST_F(AnatomyScene, TheBodyFacesTheViewerWithItsRightSideOnTheViewersLeft) {
   const Camera& camera = *object("Main Camera").getComponent<Camera>();
   const auto screenX = [&](const std::string& name) {

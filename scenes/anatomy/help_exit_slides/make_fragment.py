@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pages import PAGES  # noqa: E402
-from scene_tools import image, rect  # noqa: E402
+from scene_tools import image, rect, side_row_rect  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "help_exit_slides.json")
@@ -32,7 +32,6 @@ BUTTON = [0.16, 0.2, 0.26, 1]
 PANEL = [0.06, 0.08, 0.11, 1]
 CYAN_APPLIED = [0, 255, 255, 255]  # clamps to opaque cyan when drawn
 TOPBAR_HEIGHT = 96
-ROW_HEIGHT = 64
 
 # The exit panel's links. Anatome has no store listing, no social page and no web site of
 # its own, so every link is left empty (opening one logs that there is nothing to open)
@@ -91,8 +90,7 @@ def topbar_button(id_, name, slot, glyph, caption, binding, glyph_font=SYMBOLS):
 
 
 def side_row(id_, name, row, caption, *bindings):
-    place = rect([0, 1], [1, 1], [0, 1], [0, -row * ROW_HEIGHT], [0, 60])
-    return [obj(id_, name, "sidemenu_list", place, image(BUTTON), {"type": "Button"},
+    return [obj(id_, name, "sidemenu_list", side_row_rect(row), image(BUTTON), {"type": "Button"},
                 bindings=list(bindings)),
             obj(f"{id_}_text", f"{name}Caption", id_,
                 rect([0, 0], [1, 1], [0.5, 0.5], [18, 0], [-36, 0]),

@@ -16,7 +16,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the scene files
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scene_tools import image, rect  # noqa: E402
+from scene_tools import image, rect, side_row_rect  # noqa: E402
 
 REGULAR = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
 BOLD = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
@@ -455,8 +455,7 @@ ROWS = [
      run("lv_act_vert_offer") + CLEAR_PARENT_LABEL),
 ]
 for k, oid, name, label, bindings in ROWS:
-    obj(oid, name, "sidemenu_list", [
-        rect([0, 1], [1, 1], [0, 1], [0, -64 * k], [0, 60]), image(BUTTON), {"type": "Button"}],
+    obj(oid, name, "sidemenu_list", [side_row_rect(k), image(BUTTON), {"type": "Button"}],
         bindings)
     obj(oid + "_icon", oid + "_icon", oid, [
         rect([0, 0.5], [0, 0.5], [0, 0.5], [14, 0], [10, 36]), image(WHITE, raycast=False)])
