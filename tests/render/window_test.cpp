@@ -32,8 +32,9 @@ TEST(Window, OpensRendersTakesAClickAndCloses) {
                    "op": "toggle"}]}]})";
   std::ofstream(folder / "script.json") << R"({"scene": "scene.json", "steps": [
     {"frames": 2}, {"click": "Toggle"}, {"frames": 1}, {"screenshot": "window.png"}]})";
-  // Under AddressSanitizer the leak check of an X11 GL process crashes inside LSan on the
-  // drivers' dynamic TLS; the app's own leaks are checked by the headless and unit runs.
+  // Under AddressSanitizer the leak check of the windowed process reports libdbus's own
+  // state, which SDL 2.26's X11 video sets up and has no call to free at quit; the app's
+  // own leaks are checked by the headless and unit runs.
   const std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0 ";
   const std::string command = noLeakCheck + "xvfb-run -a -s '-screen 0 1600x1000x24' " +
                               std::string(binary) + " --quiet --frames 2 --script " +
