@@ -215,6 +215,42 @@ TEST_F(ContentCheck, ATapOnAPartHitsItsCollider) {
   EXPECT_EQ(hit.object, skull);
 }
 
+// A part's own view, on a phone held upright (9:16), shows the whole part between the top
+// bar (the screen's top 7.5 %) and the information panel (its lower 28 %), and not as a
+// speck: it fills at least a quarter of that band's height or of the screen's width, or
+// reaches that far in depth (seen once the student turns it).
+TEST_F(ContentCheck, EveryPartsViewFramesItAboveTheInformationPanel) {
+  constexpr float kAspect = 9.0f / 16.0f;
+  constexpr float kTop = 1.0f - 2.0f * 0.075f;  // in half heights from the centre
+  constexpr float kBottom = -1.0f + 2.0f * 0.28f;
+  for (knowobjects* record : parts()) {
+    GameObject& part = record->gameObject();
+    SCOPED_TRACE(part.name());
+    const auto* preset = part.getComponent<SmoothOrbitViewchanger>();
+    ASSERT_TRUE(preset && part.mesh());
+    // The glide brings the orbit pivot to the part and the camera to the preset's
+    // rotation, half height and pan (in the camera's own axes).
+    const Quat r = eulerToQuat(preset->CamRotation);
+    const Vec3 right = r * Vec3(1, 0, 0), up = r * Vec3(0, 1, 0), ahead = r * Vec3(0, 0, 1);
+    const float half = preset->CamDistance;
+    const Vec3 pan(preset->CamPanValues.x, preset->CamPanValues.y, 0.0f);
+    Vec3 low(1e9f), high(-1e9f);
+    for (const Vec3& v : part.mesh()->positions) {
+      const Vec3 d = part.transformPoint(v) - part.position();
+      const Vec3 s = (Vec3(glm::dot(d, right), glm::dot(d, up), glm::dot(d, ahead)) - pan) / half;
+      low = glm::min(low, s);
+      high = glm::max(high, s);
+    }
+    EXPECT_LE(high.y, kTop);
+    EXPECT_GE(low.y, kBottom);
+    EXPECT_LE(std::max(high.x, -low.x), kAspect);
+    const Vec3 extent = high - low;
+    const bool speck = extent.y < (kTop - kBottom) / 4.0f &&
+                       std::max(extent.x, extent.z) < 2.0f * kAspect / 4.0f;
+    EXPECT_FALSE(speck) << "the part fills " << extent.x << " x " << extent.y;
+  }
+}
+
 // The same sources give byte-identical files: build the body again and compare.
 TEST(ContentBuilder, IsDeterministic) {
   const fs::path out = tempFolder("content-again");

@@ -44,6 +44,20 @@ ViewPreset frameBounds(const Bounds& bounds, float yawDegrees) {
   return view;
 }
 
+ViewPreset framePart(const Bounds& bounds) {
+  ViewPreset view;
+  view.rotation = glm::vec3(8.0f, 0.0f, 0.0f);
+  // A selected part shares a portrait screen with the top bar (its top 7.5 %) and the
+  // information panel (its lower 28 %): it is fitted into 85 % of the 64 % left between
+  // them, and of the screen's 9:16 width, and the view pans down by a fifth of the half
+  // height so the part sits in the middle of that free band. Never closer than 1.5 cm.
+  const glm::vec3 size = bounds.size();
+  const float across = std::max(size.x, size.z);
+  view.distance = std::max(0.015f, std::max(0.92f * size.y, 1.05f * across));
+  view.pan = glm::vec2(0.0f, -0.2f * view.distance);
+  return view;
+}
+
 glm::vec3 modelToScene(const glm::vec3& p) { return {-p.x, p.y, p.z}; }
 
 void finishModel(Model& model) {
@@ -54,7 +68,7 @@ void finishModel(Model& model) {
     const Bounds bounds = meshBounds(part.mesh);
     part.origin = bounds.center();
     translateMesh(part.mesh, -part.origin);
-    if (!part.viewSet) part.view = frameBounds(bounds);
+    if (!part.viewSet) part.view = framePart(bounds);
   });
 }
 

@@ -73,12 +73,16 @@ struct Model {
   void addMaterial(const MaterialDef& material);  // ignored when the key exists
 };
 
-// Simplifies, optimises and recentres every part, computes default view presets (front
-// view fitted to the part's bounds) where the generator set none.
+// Simplifies, optimises and recentres every part, computes default view presets
+// (framePart) where the generator set none.
 void finishModel(Model& model);
 
 // A view preset that frames `bounds` (model space) from the front, `yawDegrees` about +y.
 ViewPreset frameBounds(const Bounds& bounds, float yawDegrees = 0.0f);
+
+// The view preset of a selected part: `bounds` framed from the front in the screen band
+// that the top bar and the information panel leave free.
+ViewPreset framePart(const Bounds& bounds);
 
 // Model space holds the body as the data describe it: its right side at +x, its front
 // towards -z, where the scene's camera stands. That camera has +x on its right, so the
