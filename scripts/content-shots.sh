@@ -4,6 +4,7 @@
 # body's one-colour brain; plus the region brain, teeth, cavity and vertebra scenes when the
 # content folder has them.
 # Usage: scripts/content-shots.sh [BUILD_DIR]   (default: build)
+# Scenes measure in tenths of a metre: the body stands some 17.5 units tall.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${BUILD_DIR:-build}}
@@ -27,14 +28,14 @@ scene() {
   for view in front side back; do
     local pos euler
     case $view in
-      front) pos="[0, 0.9, -4]"; euler="[0, 0, 0]" ;;
-      side)  pos="[-4, 0.9, 0]"; euler="[0, 90, 0]" ;;
-      back)  pos="[0, 0.9, 4]";  euler="[0, 180, 0]" ;;
+      front) pos="[0, 9, -40]"; euler="[0, 0, 0]" ;;
+      side)  pos="[-40, 9, 0]"; euler="[0, 90, 0]" ;;
+      back)  pos="[0, 9, 40]";  euler="[0, 180, 0]" ;;
     esac
     cat > "$work/$name-$view.scene.json" <<JSON
 {"name": "$name-$view", "include": [$includes],
  "objects": [{"id": "shotcam", "name": "Main Camera", "position": $pos, "euler": $euler,
-   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 0.95,
+   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 9.5,
      "isMain": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}}]}]}
 JSON
   done
@@ -71,8 +72,8 @@ shot "$work/male-side.scene.json" "skeleton-side.png" "$hide"
 # The one-colour brain of the body: every other group hidden, the camera on the head.
 cat > "$work/brain-front.scene.json" <<JSON
 {"name": "brain-front", "include": ["content:body_shared.scene.json", "content:body_male.scene.json"],
- "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, 1.62, -4], "euler": [0, 0, 0],
-   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 0.14,
+ "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, 16.2, -40], "euler": [0, 0, 0],
+   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 1.4,
      "isMain": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}}]}]}
 JSON
 brainonly=""
@@ -92,8 +93,8 @@ frame() {  # frame FRAGMENT -> "Y HALF_HEIGHT"
 import json, sys
 root = json.load(open(sys.argv[1]))["objects"][0]
 preset = [c["fields"] for c in root.get("components", []) if c["type"] == "SmoothOrbitViewchanger"]
-y = root.get("position", [0, 1.62, 0])[1]
-print(y, preset[0]["CamDistance"] * 1.1 if preset else 0.14)
+y = root.get("position", [0, 16.2, 0])[1]
+print(y, preset[0]["CamDistance"] * 1.1 if preset else 1.4)
 PY
 }
 for extra in brain_regions teeth cavity vertebra; do
@@ -103,7 +104,7 @@ for extra in brain_regions teeth cavity vertebra; do
   read -r y half < <(frame "$content/$extra.scene.json")
   cat > "$work/$extra-front.scene.json" <<JSON
 {"name": "$extra-front", "include": ["${extra}_shown.scene.json"],
- "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, $y, -4], "euler": [0, 0, 0],
+ "objects": [{"id": "shotcam", "name": "Main Camera", "position": [0, $y, -40], "euler": [0, 0, 0],
    "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": $half,
      "isMain": true, "backgroundColor": [0.16, 0.18, 0.24, 1]}}]}]}
 JSON

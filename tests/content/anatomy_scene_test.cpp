@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/script_runner.h"
 #include "camera/smooth_orbit_cam.h"
+#include "camera/smooth_orbit_viewchanger.h"
 #include "platform/graphic.h"
 #include "platform/object.h"
 #include "platform/rect_transform.h"
@@ -167,6 +169,32 @@ TEST_F(AnatomyScene, TheBodyFacesTheViewerWithItsRightSideOnTheViewersLeft) {
   EXPECT_LT(screenX("Right Humerus"), screenX("Left Humerus"));
   EXPECT_LT(screenX("Liver"), screenX("Heart"));
   EXPECT_LT(screenX("Right Kidney"), screenX("Left Kidney"));
+}
+
+// The scene's scale suits the orbit camera's pinch range: the start view and the views of
+// organs lie inside it, so a pinch zooms in steadily from the whole body and, after a part's
+// view, goes on from there instead of jumping to the edge of the range.
+TEST_F(AnatomyScene, TheStartViewAndOrgansViewsLieInsideThePinchRange) {
+  const auto& orbit = *object("CameraSystem").getComponent<SmoothOrbitCam>();
+  const Camera& camera = *object("Main Camera").getComponent<Camera>();
+  const auto inRange = [&](float size) {
+    return size >= orbit.zoomOutMin && size <= orbit.zoomOutMax;
+  };
+  EXPECT_TRUE(inRange(camera.orthographicSize)) << camera.orthographicSize;
+  for (const char* organ : {"Heart", "Liver", "Stomach", "Left Kidney", "Left Lung"}) {
+    const auto* view = any(organ).getComponent<SmoothOrbitViewchanger>();
+    ASSERT_TRUE(view) << organ;
+    EXPECT_TRUE(inRange(view->CamDistance)) << organ << ": " << view->CamDistance;
+  }
+  // Fingers 100 px apart spread by 20 px a frame for ten frames: in by 0.4 a frame.
+  const float start = camera.orthographicSize;
+  run(R"([{"touch": "began", "finger": 0, "x": 310, "y": 800},
+          {"touch": "began", "finger": 1, "x": 410, "y": 800}, {"frames": 1}])");
+  for (int i = 1; i <= 10; ++i)
+    run(fmt::format(R"([{{"touch": "moved", "finger": 0, "x": {}, "y": 800}},
+                        {{"touch": "moved", "finger": 1, "x": {}, "y": 800}}, {{"frames": 1}}])",
+                    310 - 10 * i, 410 + 10 * i));
+  EXPECT_NEAR(camera.orthographicSize, start - 4.0f, 1e-3f);
 }
 
 TEST_F(AnatomyScene, TheModelTurnsByItselfPastAFullCircleUntilTheFirstTouch) {

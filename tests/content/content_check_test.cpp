@@ -208,8 +208,8 @@ TEST_F(ContentCheck, ATapOnAPartHitsItsCollider) {
   // starts hidden, so not that): the colliders are the parts' own meshes.
   GameObject* skull = scene().find("Skull");
   ASSERT_TRUE(skull);
-  const Bounds b = skull->mesh()->bounds;
-  const Vec3 top = skull->position() + Vec3(0.0f, b.max.y + 0.5f, 0.0f);
+  const Bounds b = skull->worldBounds();
+  const Vec3 top(skull->position().x, b.max.y + 1.0f, skull->position().z);
   RaycastHit hit;
   ASSERT_TRUE(runtime_->physics().raycast(Ray{top, Vec3(0.0f, -1.0f, 0.0f)}, hit));
   EXPECT_EQ(hit.object, skull);

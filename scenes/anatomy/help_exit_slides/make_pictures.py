@@ -32,6 +32,9 @@ LOADING = os.path.normpath(os.path.join(HERE, "..", "..", "loading"))
 SLIDE_PX = 600
 HELP_PX = 800
 CAMERA_DISTANCE = 4.0
+# The pages give centres, half heights and distances in metres; the scene measures in
+# tenths of a metre (the content builder's kSceneUnitsPerMetre).
+SCENE_UNITS_PER_METRE = 10
 DARK = [0.1176, 0.1961, 0.2745, 1]  # the app's dark background
 WHITE = [1, 1, 1, 1]
 CYAN = [0, 0.75, 0.9, 1]
@@ -54,16 +57,18 @@ def camera_place(centre, yaw):
     a = math.radians(yaw)
     forward = (math.sin(a), 0.0, math.cos(a))
     x, y = centre
-    return [round(x - forward[0] * CAMERA_DISTANCE, 4), y,
-            round(-forward[2] * CAMERA_DISTANCE, 4)]
+    k = SCENE_UNITS_PER_METRE
+    return [round((x - forward[0] * CAMERA_DISTANCE) * k, 4), round(y * k, 4),
+            round(-forward[2] * CAMERA_DISTANCE * k, 4)]
 
 
 def camera(background, centre, half, yaw, extra=()):
     return {"id": "camera", "name": "Main Camera", "position": camera_place(centre, yaw),
             "euler": [0, yaw % 360, 0],
             "components": [{"type": "Camera", "fields": {
-                "orthographic": True, "orthographicSize": half, "isMain": True,
-                "nearClipPlane": 0.1, "farClipPlane": 20, "backgroundColor": background}},
+                "orthographic": True, "orthographicSize": half * SCENE_UNITS_PER_METRE,
+                "isMain": True, "nearClipPlane": 0.1 * SCENE_UNITS_PER_METRE,
+                "farClipPlane": 20 * SCENE_UNITS_PER_METRE, "backgroundColor": background}},
                 *extra]}
 
 
@@ -74,7 +79,7 @@ def slides_scene():
         param = f"p{k}"
         for prop, to in (("localPosition", camera_place(p["centre"], p["yaw"])),
                          ("localEulerAngles", [0, p["yaw"] % 360, 0]),
-                         ("Camera.orthographicSize", [p["half"]])):
+                         ("Camera.orthographicSize", [p["half"] * SCENE_UNITS_PER_METRE])):
             transitions.append({"type": "AnimatorTransition", "fields": {
                 "parameter": param, "when": True, "property": prop, "to": to}})
         if p["brain_regions"]:
@@ -117,10 +122,10 @@ HELP_RIGHT = [("Select", "Tap a part to see its name and description"),
 
 
 def picture_point(world):
-    """A world position as a pixel of the help picture (the camera looks at the front)."""
+    """A scene position as a pixel of the help picture (the camera looks at the front)."""
     scale = HELP_PX / (2 * HELP_HALF)
-    x = HELP_PX / 2 - (world[0] - HELP_CENTRE[0]) * scale
-    y = HELP_PX / 2 + (world[1] - HELP_CENTRE[1]) * scale
+    x = HELP_PX / 2 - (world[0] / SCENE_UNITS_PER_METRE - HELP_CENTRE[0]) * scale
+    y = HELP_PX / 2 + (world[1] / SCENE_UNITS_PER_METRE - HELP_CENTRE[1]) * scale
     return round(x), round(y)
 
 

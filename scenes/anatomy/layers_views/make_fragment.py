@@ -378,8 +378,8 @@ obj("lv_vbutton", "VertebraButton", None, [
         "m1": ICONS + "vertebra.png", "m2": ICONS + "skeleton.png"}},
     # Red while the mouse is over it: a desktop user sees that the cube is pressable.
     {"type": "colorchangex", "fields": {"components": ["lv_vbutton"]}}],
-    active=False, position=[0.17, 1.5, 0], mesh={"primitive": "box", "size": [0.05, 0.05, 0.05]},
-    renderer={"material": "lv_vbutton_mat"}, collider={"shape": "box", "size": [0.05, 0.05, 0.05]})
+    active=False, position=[1.7, 15, 0], mesh={"primitive": "box", "size": [0.5, 0.5, 0.5]},
+    renderer={"material": "lv_vbutton_mat"}, collider={"shape": "box", "size": [0.5, 0.5, 0.5]})
 
 # In vertebra mode a strip of buttons selects a vertebra (a tap on a vertebra only opens the
 # double-tap window; its selection is this scene event). The second SCRIPTQUID shows it.

@@ -22,8 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The render's orthographic camera (label_render.scene.json): centre height, half height,
 # and the picture size in pixels. The camera looks at the body's front, so the body's
-# right (+x) is on the picture's left.
-CAM_Y, HALF_H = 0.88, 0.92
+# right (+x) is on the picture's left. Scene units: tenths of a metre.
+CAM_Y, HALF_H = 8.8, 9.2
 PIC_W, PIC_H = 540, 900
 
 # The picture's place on the label board, in canvas units (board origin bottom left).

@@ -13,10 +13,24 @@ using Json = nlohmann::ordered_json;
 Json color(glm::vec4 c) { return {c.r, c.g, c.b, c.a}; }
 Json vec3(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
-// Rounds to 0.1 mm / 0.01 degree so fragments stay readable and stable.
+// Rounds to a step (0.1 mm in model space, 0.01 degree) so fragments stay readable and
+// stable.
 float tidy(float v, float step) { return std::round(v / step) * step; }
 
 }  // namespace
+
+Json presetFields(const ViewPreset& view) {
+  const float k = kSceneUnitsPerMetre;
+  return {{"CamRotation", vec3(glm::vec3(tidy(view.rotation.x, 0.01f), tidy(view.rotation.y, 0.01f),
+                                         tidy(view.rotation.z, 0.01f)))},
+          {"CamDistance", tidy(view.distance * k, 1e-3f)},
+          {"CamPanValues", {tidy(view.pan.x * k, 1e-3f), tidy(view.pan.y * k, 1e-3f)}}};
+}
+
+Json scenePosition(const glm::vec3& metres) {
+  const glm::vec3 p = metres * kSceneUnitsPerMetre;
+  return {tidy(p.x, 1e-3f), tidy(p.y, 1e-3f), tidy(p.z, 1e-3f)};
+}
 
 std::string objectId(const std::string& prefix, const std::string& name) {
   std::string id = prefix;
@@ -45,7 +59,8 @@ std::string sceneFragmentJson(const Model& model, const FragmentOptions& options
   for (const Group& g : model.groups) groupIds[g.name] = objectId(prefix + "g_", g.name);
 
   Json objects = Json::array();
-  Json root{{"id", rootId}, {"name", model.rootName}};
+  const float k = kSceneUnitsPerMetre;
+  Json root{{"id", rootId}, {"name", model.rootName}, {"scale", {k, k, k}}};
   if (!options.parentId.empty()) root["parent"] = options.parentId;
   if (!options.active) root["active"] = false;
   objects.push_back(root);
@@ -94,14 +109,9 @@ std::string sceneFragmentJson(const Model& model, const FragmentOptions& options
       if (!options.gameId.empty()) record["dr_game"] = options.gameId;
       if (!options.cameraSystemId.empty()) record["dr_CameraSystem"] = options.cameraSystemId;
       if (!options.contentId.empty()) record["dr_Content"] = options.contentId;
-      Json preset{{"CamRotation", vec3(glm::vec3(tidy(p.view.rotation.x, 0.01f),
-                                                 tidy(p.view.rotation.y, 0.01f),
-                                                 tidy(p.view.rotation.z, 0.01f)))},
-                  {"CamDistance", tidy(p.view.distance, 1e-4f)},
-                  {"CamPanValues", {tidy(p.view.pan.x, 1e-4f), tidy(p.view.pan.y, 1e-4f)}}};
       object["components"] = Json::array({Json{{"type", "knowobjects"}, {"fields", record}},
                                           Json{{"type", "SmoothOrbitViewchanger"},
-                                               {"fields", preset}}});
+                                               {"fields", presetFields(p.view)}}});
     }
     objects.push_back(object);
   }

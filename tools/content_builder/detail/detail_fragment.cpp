@@ -14,13 +14,6 @@ using Json = nlohmann::ordered_json;
 
 float tidy(float v, float step) { return std::round(v / step) * step; }
 
-Json presetFields(const ViewPreset& view) {
-  return {{"CamRotation", {tidy(view.rotation.x, 0.01f), tidy(view.rotation.y, 0.01f),
-                           tidy(view.rotation.z, 0.01f)}},
-          {"CamDistance", tidy(view.distance, 1e-4f)},
-          {"CamPanValues", {tidy(view.pan.x, 1e-4f), tidy(view.pan.y, 1e-4f)}}};
-}
-
 }  // namespace
 
 namespace {
@@ -63,7 +56,7 @@ void centreRoot(Json& objects, const std::string& rootId, const glm::vec3& centr
   };
   for (Json& o : objects) {
     if (o["id"] == rootId) {
-      o["position"] = {tidy(centre.x, 1e-4f), tidy(centre.y, 1e-4f), tidy(centre.z, 1e-4f)};
+      o["position"] = scenePosition(centre);
       continue;
     }
     if (!o.contains("position") || nearestPositioned(o) != rootId) continue;
@@ -155,7 +148,7 @@ std::string detailFragmentJson(const Model& model, const DetailSpec& spec) {
     doc["objects"].push_back(
         {{"id", objectId(spec.idPrefix + "view_", view.name)},
          {"name", view.name},
-         {"position", {tidy(at.x, 1e-4f), tidy(at.y, 1e-4f), tidy(at.z, 1e-4f)}},
+         {"position", scenePosition(at)},
          {"components", Json::array({Json{{"type", "SmoothOrbitViewchanger"},
                                           {"fields", presetFields(view.preset)}}})}});
   }
