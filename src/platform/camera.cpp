@@ -48,6 +48,7 @@ void Camera::describe(FieldVisitor& v) {
   v.field("farClipPlane", farClipPlane);
   v.field("backgroundColor", backgroundColor);
   v.field("depth", depth);
+  v.field("wideCentre", wideCentre);
   v.field("isMain", isMain);
 }
 
@@ -87,6 +88,11 @@ float Camera::aspect() const {
   return size.x / size.y;
 }
 
+float Camera::axisAt() const {
+  if (!orthographic || aspect() <= 1.0f || !std::isfinite(wideCentre)) return 0.5f;
+  return std::clamp(wideCentre, 0.0f, 1.0f);
+}
+
 Mat4 Camera::cameraToWorldMatrix() const {
   const GameObject& o = gameObject();
   return glm::translate(Mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
@@ -99,8 +105,10 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
   if (orthographic) {
+    // The view spans 2w across; the axis sits axisAt() of the way from its left edge.
     const float h = halfHeight(), w = h * aspect();
-    return glm::orthoLH_NO(-w, w, -h, h, nearClip(), farClip());
+    const float left = -2.0f * w * axisAt();
+    return glm::orthoLH_NO(left, left + 2.0f * w, -h, h, nearClip(), farClip());
   }
   return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect(), nearClip(),
                                farClip());

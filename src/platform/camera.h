@@ -27,6 +27,10 @@ class Camera : public Component {
   Color backgroundColor{0.192f, 0.302f, 0.475f, 1.0f};  // the clear colour
   float depth = 0.0f;                                   // cameras render in increasing depth
   bool isMain = false;                                  // the scene's main camera
+  // Orthographic, on a screen wider than tall: the screen x (0 left, 1 right) where the
+  // camera's axis shows, so a layout with a panel on one side keeps the view centred in the
+  // rest. Upright screens always centre it.
+  float wideCentre = 0.5f;
 
   void initialise() override;
   void describe(FieldVisitor& v) override;
@@ -43,6 +47,8 @@ class Camera : public Component {
   float halfHeight() const;  // orthographic
   Vec2 pixelSize() const;
   float aspect() const;
+  // The screen x, as a fraction of the width, where the axis shows on this screen.
+  float axisAt() const;
 
   Mat4 worldToCameraMatrix() const;
   Mat4 cameraToWorldMatrix() const;

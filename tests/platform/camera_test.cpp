@@ -47,6 +47,9 @@ const Kind kKinds[] = {
      R"("position": [0, 0, -5])"},
     {"orthographic, placed and turned", R"({"orthographic": true, "orthographicSize": 0.5})",
      R"("position": [4, 5, 6], "euler": [-35, 200, 0])"},
+    {"orthographic, axis left of centre",
+     R"({"orthographic": true, "orthographicSize": 2, "wideCentre": 0.3})",
+     R"("position": [1, 2, -5], "euler": [10, 20, 0])"},
 };
 
 TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
@@ -90,6 +93,20 @@ TEST_F(CameraTest, ScreenEdgesLieWhereTheProjectionPutsThem) {
     expectNear(ortho.screenToWorldPoint({0.0f, 300.0f, z}),
                {-2.0f * 800.0f / 600.0f, 0.0f, z - 5.0f}, 1e-4f);
   }
+}
+
+// On a wide screen an orthographic camera shows its axis at `wideCentre` of the width; an
+// upright screen centres it whatever the field says.
+TEST_F(CameraTest, AWideScreenShowsTheAxisWhereWideCentreSays) {
+  const char* fields = R"({"orthographic": true, "orthographicSize": 2, "wideCentre": 0.25})";
+  Camera& wide = camera(fields, R"("position": [0, 0, -5])");
+  expectNear(wide.worldToScreenPoint({0.0f, 0.0f, 0.0f}), {200.0f, 300.0f, 5.0f}, 1e-3f);
+  // The view still spans the same width: the right edge is 3/4 of it from the axis.
+  expectNear(wide.screenToWorldPoint({800.0f, 300.0f, 5.0f}),
+             {0.75f * 2.0f * 2.0f * 800.0f / 600.0f, 0.0f, 0.0f}, 1e-4f);
+  runtime.setScreenSize({600.0f, 800.0f});
+  Camera& upright = camera(fields, R"("position": [0, 0, -5])");
+  expectNear(upright.worldToScreenPoint({0.0f, 0.0f, 0.0f}), {300.0f, 400.0f, 5.0f}, 1e-3f);
 }
 
 TEST_F(CameraTest, RaysLeaveTheNearPlaneThroughTheScreenPoint) {

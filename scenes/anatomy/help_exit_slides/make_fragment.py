@@ -97,11 +97,20 @@ def side_row(id_, name, row, caption, *bindings):
                 text(caption, 22, align="MiddleLeft"))]
 
 
+def intro_place():
+    """Above the information bar; on a wide screen in the bottom left corner, clear of the
+    views panel in the middle and of the bar on the right. The wide layout moves it by its
+    anchors only (the position is shared): down by 180 of a 720-unit canvas."""
+    r = rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 196], [660, 120])
+    r["fields"].update({"useWide": True, "wideAnchorMin": [0.27, -0.25],
+                        "wideAnchorMax": [0.27, -0.25], "wideSizeDelta": [660, 120]})
+    return r
+
+
 def first_touch():
     """The introduction shown while the model turns by itself, until the first touch."""
     return [
-        obj("hs_intro", "Introduction", "canvas",
-            rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 196], [660, 120]),
+        obj("hs_intro", "Introduction", "canvas", intro_place(),
             image([0.02, 0.03, 0.05, 0.72], raycast=False)),
         obj("hs_intro_title", "IntroductionTitle", "hs_intro",
             rect([0, 1], [1, 1], [0.5, 1], [0, -8], [-24, 40]),

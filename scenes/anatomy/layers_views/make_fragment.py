@@ -388,7 +388,7 @@ VERTEBRAE = ["c1__atlas_", "c2__axis_"] + ["c%d" % k for k in range(3, 8)] + \
 # On a wide screen the strip keeps to the left, clear of the column in the middle and of
 # the information panel on the right.
 picker_place = rect([0, 0], [1, 0], [0.5, 0], [0, 196], [-16, 104])
-picker_place["fields"].update({"useWide": True, "wideAnchorMin": [0, 0], "wideAnchorMax": [0.46, 0],
+picker_place["fields"].update({"useWide": True, "wideAnchorMin": [0, 0], "wideAnchorMax": [0.40, 0],
                                "wideSizeDelta": [-16, 104]})
 obj("lv_vert_picker", "VertebraPicker", "canvas", [picker_place, image(PANEL)], active=False)
 PER_ROW = 13
